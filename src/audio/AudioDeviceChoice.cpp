@@ -3,6 +3,7 @@
 #include "media/C_TFakeAudioDevice.h"
 #include "media/C_TPulseAudioDevice.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,11 @@ std::unique_ptr<I_TAudioDevice> CreateAudioDevice(const QString& customConfFolde
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return std::make_unique<C_TPulseAudioDevice>();
+    QByteArray text;
+    if (!ReadBoundedFile(file, kSettingsFileMaxBytes, &text, file.fileName()))
+        return std::make_unique<C_TPulseAudioDevice>();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (!document.isObject()) {
         LOG_ERROR(QStringLiteral("CreateAudioDevice() >  media.conf invalid JSON file."));
         return std::make_unique<C_TPulseAudioDevice>();

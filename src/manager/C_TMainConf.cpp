@@ -34,6 +34,7 @@
 #include "utils/LogMacros.h"
 #include "utils/MachineInfo.h"
 #include "utils/SecretMask.h"
+#include "utils/WholeFile.h"
 #include "video/C_TVideoManager.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackageManager.h"
@@ -519,7 +520,9 @@ e_TOverrideRead ReadOverrideFile(const QString& fileName, const QString& caller,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return e_TOverrideRead::Unusable;
-    const QByteArray text = file.readAll();
+    QByteArray text;
+    if (!ReadBoundedFile(file, kSettingsFileMaxBytes, &text, path))
+        return e_TOverrideRead::Unusable;
     const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(cJSON_ParseWithLength(text.constData(), text.size()),
                                                                &cJSON_Delete);
     if (!root) {

@@ -160,8 +160,11 @@ bool C_TConfFile::Load(bool enciphered)
         LOG_ERROR("C_TConfFile " + m_fileName + " cannot open for reading");
         return false;
     }
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    const bool bounded = ReadBoundedFile(file, kSettingsFileMaxBytes, &bytes, m_fileName);
     file.close();
+    if (!bounded)
+        return false;
 
     if (enciphered && !bytes.isEmpty()) {
         QByteArray decoded;

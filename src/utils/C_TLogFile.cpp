@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -35,6 +36,25 @@ constexpr int kSameErrorPerHour = 20;
 constexpr int kRepeatTexts = 1024;
 constexpr int kWebrtcMaxLines = 10000;
 constexpr int kMaxRecentLines = 50000;
+
+// A line's bytes in UTF-8 past a cut, without building them: a surrogate
+// pair's two units make one four-byte character.
+qint64 Utf8Length(const QChar* text, int length)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < length; ++i) {
+        const ushort unit = text[i].unicode();
+        bytes += unit < 0x80 ? 1 : unit < 0x800 || QChar::isSurrogate(unit) ? 2 : 3;
+    }
+    return bytes;
+}
+
+QString LineEnd(const QString& text)
+{
+    if (text.endsWith(QLatin1String("\r\n")))
+        return QStringLiteral("\r\n");
+    return text.endsWith(QLatin1Char('\n')) ? QStringLiteral("\n") : QString();
+}
 
 // "yyyy.MM.dd hh:mm:ss.zzz" (or without ".zzz") in local time.
 QString LineDate(bool withMilliseconds = true)
@@ -125,23 +145,102 @@ C_TLogFile::C_TLogFile()
 
 C_TLogFile::~C_TLogFile() = default;
 
+namespace {
+
+// Where a cut of text at most at length ends: never between the two halves
+// of a surrogate pair, which would leave half a character.
+int CutAt(const QString& text, int from, int length)
+{
+    return length > 0 && text.at(from + length - 1).isHighSurrogate() ? length - 1 : length;
+}
+
+QString CutMark(const QString& text, int from, int to)
+{
+    return QStringLiteral("\u2026 (") + QString::number(Utf8Length(text.constData() + from, to - from))
+           + QStringLiteral(" more bytes)");
+}
+
+} // namespace
+
+QString C_TLogFile::BoundedLine(const QString& text)
+{
+    // Nearly every line: one comparison, the text shared, not copied.
+    if (text.size() <= kMaxLineChars)
+        return text;
+    const QString end = LineEnd(text);
+    const int body = text.size() - end.size();
+    // Each line of the text before its last line end: its content from
+    // "from" and where the next one starts.
+    const auto lineAt = [&text, body](int from, int* content) {
+        int to = text.indexOf(QLatin1Char('\n'), from);
+        if (to < 0 || to >= body) {
+            *content = body - from;
+            return body;
+        }
+        *content = to - from - (to > from && text.at(to - 1) == QLatin1Char('\r') ? 1 : 0);
+        return to + 1;
+    };
+    // A text of several lines (a dump of the items) stays whole while each
+    // fits the bound and all of them fit their own.
+    bool fits = body <= kMaxEntryChars;
+    for (int from = 0, content = 0; fits && from < body;) {
+        const int next = lineAt(from, &content);
+        fits = content <= kMaxLineChars;
+        from = next;
+    }
+    if (fits)
+        return text;
+
+    QString bounded;
+    bounded.reserve(std::min(body, kMaxEntryChars) + 64);
+    for (int from = 0, content = 0; from < body;) {
+        const int next = lineAt(from, &content);
+        if (bounded.size() + std::min(content, kMaxLineChars) > kMaxEntryChars) {
+            const int kept = CutAt(text, from, std::min(content, std::max(0, kMaxEntryChars - bounded.size())));
+            bounded += QStringView(text).mid(from, kept);
+            bounded += CutMark(text, from + kept, body);
+            break;
+        }
+        const int kept = content > kMaxLineChars ? CutAt(text, from, kMaxLineChars) : content;
+        bounded += QStringView(text).mid(from, kept);
+        if (kept < content)
+            bounded += CutMark(text, from + kept, from + content);
+        // The line's own end, "\r\n" or "\n", as it was.
+        bounded += QStringView(text).mid(from + content, next - from - content);
+        from = next;
+    }
+    return bounded + end;
+}
+
 bool C_TLogFile::Log(const QString& text)
 {
-    DebugOutput(text);
+    const QString line = BoundedLine(text);
+    DebugOutput(line);
     std::lock_guard<std::mutex> lock(m_mutex);
-    WriteLocked(text);
+    WriteLocked(line);
     return true;
 }
 
 void C_TLogFile::WriteLocked(const QString& text)
 {
     m_lastMessages.append(text);
-    if (m_lastMessages.size() > kMaxRecentLines)
-        m_lastMessages.removeFirst();
+    m_recentChars += text.size();
+    while (m_lastMessages.size() > kMaxRecentLines || (m_recentChars > kMaxRecentChars && m_lastMessages.size() > 1))
+        m_recentChars -= m_lastMessages.takeFirst().size();
     if (m_file.isOpen()) {
         QByteArray bytes = "[" + QByteArray::number(m_logSessionId) + "] ";
         bytes += text.toUtf8();
-        m_file.write(bytes);
+        // A line that would take the file past its share of the folder's
+        // bound starts a new one: the oldest file goes, as at start.
+        if (m_fileBytes > 0 && m_fileBytes + bytes.size() > m_folderBytes / kFiles) {
+            OpenLocked(m_folder);
+            // Renames refused by the system leave the full file in place: it
+            // takes no more lines rather than grow past the bound.
+            if (m_fileBytes > 0)
+                m_file.close();
+        }
+        if (m_file.isOpen() && m_file.write(bytes) > 0)
+            m_fileBytes += bytes.size();
     }
     if (m_flush) {
         if (m_file.isOpen())
@@ -287,7 +386,7 @@ bool C_TLogFile::Error(const QString& message, const QString&)
     if (!m_log1.load())
         return true;
 
-    const QString line = Line(" <ERROR> ", message);
+    const QString line = BoundedLine(Line(" <ERROR> ", message));
     QString skippedLine;
     if (skipped > 0) {
         skippedLine = QLatin1String("<ERROR> ") + QString::number(skipped) + QLatin1String(" errors was skipped\r\n");
@@ -525,6 +624,7 @@ QStringList C_TLogFile::TakeLastMessages()
     std::lock_guard<std::mutex> lock(m_mutex);
     QStringList lines;
     lines.swap(m_lastMessages);
+    m_recentChars = 0;
     return lines;
 }
 
@@ -543,8 +643,8 @@ void C_TLogFile::OpenLocked(const QString& folder)
     const auto name = [&folder](int number) {
         return folder + QLatin1String("Log-") + QString::number(number) + QLatin1String(".txt");
     };
-    RenameIfExists(name(9), QString());
-    for (int k = 8; k >= 0; --k)
+    RenameIfExists(name(kFiles - 1), QString());
+    for (int k = kFiles - 2; k >= 0; --k)
         RenameIfExists(name(k), name(k + 1));
     m_fileName = name(0);
     OpenFileLocked();
@@ -560,6 +660,13 @@ void C_TLogFile::OpenFileLocked()
     // It holds the login address and the device id: the person's alone.
     if (m_file.isOpen())
         m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_fileBytes = m_file.isOpen() ? m_file.size() : 0;
+}
+
+void C_TLogFile::SetFolderBound(qint64 bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_folderBytes = bytes;
 }
 
 QString C_TLogFile::GetPath() const

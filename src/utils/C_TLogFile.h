@@ -49,9 +49,24 @@ struct S_TLogHooks
 // counting state. Dump packs the four newest files into one gzip file and
 // starts a new "Log-0.txt" under a new session number; while it packs, every
 // log call waits.
+// Whatever the callers write (a table's scripts hand in texts of any length,
+// as often as they like), the log stays within bounds a person's disk and
+// memory live with: a line holds at most kMaxLineChars characters, the rest
+// replaced by "… (N more bytes)" (N counted in UTF-8) before its line end,
+// and one call's text of several lines (a dump of the items) at most
+// kMaxEntryChars, the rest counted the same way; the
+// ten files together hold about kFolderBytes, since the current file rotates
+// as SetPath does once it passes its tenth of that; the recent lines hold at
+// most kMaxRecentChars characters. Each costs a comparison per line.
 class C_TLogFile : public I_TLog
 {
 public:
+    static constexpr int kMaxLineChars = 8192;
+    static constexpr int kMaxEntryChars = 1024 * 1024;
+    static constexpr int kFiles = 10;
+    static constexpr qint64 kFolderBytes = 40LL * 1024 * 1024;
+    static constexpr qint64 kMaxRecentChars = 8LL * 1024 * 1024;
+
     C_TLogFile();
     ~C_TLogFile() override;
     C_TLogFile(const C_TLogFile&) = delete;
@@ -98,6 +113,13 @@ public:
     // errors forwarded again, the media-stack count at zero. For a process
     // that hosts unrelated sessions one after another.
     void RestartCaps();
+    // The bound of the folder's ten files together (kFolderBytes unless a
+    // test wants to see the rotation without writing 40 MB).
+    void SetFolderBound(qint64 bytes);
+    // The text as the file takes it: unchanged while each of its lines holds
+    // at most kMaxLineChars characters and all of them kMaxEntryChars, else
+    // each cut there with the cut bytes' count, the line ends kept.
+    static QString BoundedLine(const QString& text);
 
     // The line writer: the text must already carry its date, tag and line end.
     bool Log(const QString& text);
@@ -132,7 +154,10 @@ private:
     unsigned long long m_errorHourStartMs = 0;
     mutable std::mutex m_mutex;
     QStringList m_lastMessages;
+    qint64 m_recentChars = 0;
     QFile m_file;
+    qint64 m_fileBytes = 0;
+    qint64 m_folderBytes = kFolderBytes;
     bool m_flush = true;
     bool m_flushOnce = false;
     int m_logSessionId = 0;

@@ -46,7 +46,9 @@ int OverriddenSize()
     QFile file(GetLocalAppDataPath() + QStringLiteral("CustomConf/application.conf"));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray text = file.readAll();
+    QByteArray text;
+    if (!ReadBoundedFile(file, kSettingsFileMaxBytes, &text, file.fileName()))
+        return -1;
     const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(cJSON_ParseWithLength(text.constData(), text.size()),
                                                                &cJSON_Delete);
     if (!root)
@@ -81,8 +83,9 @@ float WriteScaleValue(int size, QRectF screen)
 bool ReadAndSetScale()
 {
     QFile file(ScaleFilePath());
-    if (file.open(QIODevice::ReadOnly)) {
-        qputenv(kScaleVariable, file.readAll());
+    QByteArray factor;
+    if (file.open(QIODevice::ReadOnly) && ReadBoundedFile(file, kSettingsFileMaxBytes, &factor, file.fileName())) {
+        qputenv(kScaleVariable, factor);
         return true;
     }
     if (!qEnvironmentVariableIsEmpty(kScaleVariable))

@@ -3,7 +3,10 @@
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
+#include <QIODevice>
 #include <QSaveFile>
+
+#include <algorithm>
 
 bool CommitWholeFile(QSaveFile& file)
 {
@@ -46,4 +49,22 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly
         return false;
     }
     return CommitWholeFile(file);
+}
+
+bool ReadBoundedFile(QIODevice& file, long long maxBytes, QByteArray* bytes, const QString& name)
+{
+    constexpr long long kPiece = 64 * 1024;
+    bytes->clear();
+    // One byte past the bound tells a file of that size from a larger one.
+    while (bytes->size() <= maxBytes) {
+        const QByteArray piece = file.read(std::min(kPiece, maxBytes + 1 - bytes->size()));
+        if (piece.isEmpty())
+            return true;
+        bytes->append(piece);
+    }
+    bytes->clear();
+    bytes->squeeze();
+    LOG_WARNING(CORVALE_FUNC + " > " + name + " holds more than " + QString::number(maxBytes)
+                + " bytes; it is not read");
+    return false;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
 class QSaveFile;
 
 // Files replaced whole or not at all. QSaveFile buffers small writes, so a
@@ -18,3 +19,15 @@ bool CommitWholeFile(QSaveFile& file);
 // writable by its owner alone (0600) from its first byte on: it holds
 // secrets.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
+
+// A settings file (the configuration files, the site's overrides in
+// "CustomConf/") is small; one that is not, a file grown by mistake or a
+// name that leads to an endless device, is refused rather than read whole,
+// which would take the memory of the machine. Every settings file is read
+// up to this bound.
+constexpr long long kSettingsFileMaxBytes = 4LL * 1024 * 1024;
+
+// The opened file's bytes from its current place, read piece by piece up to
+// maxBytes: false, with bytes empty and a warning naming the file, when it
+// holds more.
+bool ReadBoundedFile(QIODevice& file, long long maxBytes, QByteArray* bytes, const QString& name);

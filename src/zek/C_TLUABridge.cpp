@@ -55,12 +55,32 @@ QString C_TLUABridge::lua_stacktrace(lua_State* state)
     if (state == nullptr)
         return text;
     lua_Debug debug{};
-    for (int level = 1; lua_getstack(state, level, &debug) != 0; ++level) {
+    int level = 1;
+    for (; level <= kTraceLevels && lua_getstack(state, level, &debug) != 0; ++level) {
         if (lua_getinfo(state, "Sln", &debug) == 0)
             break;
         text += QStringLiteral("\r\n file=") + QString::fromUtf8(debug.short_src) + QStringLiteral(" line=")
                 + QString::number(debug.currentline) + QStringLiteral(" : ")
                 + (debug.name != nullptr ? QString::fromUtf8(debug.name) : QString());
+    }
+    if (level > kTraceLevels && lua_getstack(state, level, &debug) != 0) {
+        // The deepest level found by halving: each look walks the stack from
+        // its top, so a look per level would cost the square of the depth.
+        int found = level;
+        int missing = level * 2;
+        while (lua_getstack(state, missing, &debug) != 0) {
+            found = missing;
+            missing *= 2;
+        }
+        while (missing - found > 1) {
+            const int middle = found + (missing - found) / 2;
+            if (lua_getstack(state, middle, &debug) != 0)
+                found = middle;
+            else
+                missing = middle;
+        }
+        text +=
+            QStringLiteral("\r\n \u2026 (") + QString::number(found - kTraceLevels) + QStringLiteral(" more levels)");
     }
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return text;

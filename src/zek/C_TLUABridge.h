@@ -65,6 +65,9 @@ public:
     // The script call stack of state, one line per level above the running
     // native function: "\r\n callstack:" then "\r\n file=<source> line=<n> : <name>"
     // per level; backslashes become "/". Used at the end of script error lines.
+    // A script deep in its own recursion has as many levels as its memory
+    // holds: the first kTraceLevels are shown, then "\r\n … (N more levels)".
+    static constexpr int kTraceLevels = 24;
     static QString lua_stacktrace(lua_State* state);
     // "SYSTEM > " + name + the text of a Lua return code, at ErrorScript.
     static void InitAnalyseLUAReturn(const QString& name, int code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zek/C_TPackageMade.h"
+#include "zek/C_TScriptLogRate.h"
 
 #include <cstddef>
 #include <functional>
@@ -124,6 +125,8 @@ public:
     // What the package made outside the state (item properties, items)
     // counts with what the state holds against the same bound.
     C_TPackageMade& Made() { return m_made; }
+    // The rate of the lines the package writes into the log itself.
+    C_TScriptLogRate& LogRate() { return m_logRate; }
     // Whether the package may make growth bytes more; the first refusal is
     // logged.
     bool FitsMade(long long growth);
@@ -181,6 +184,7 @@ private:
     bool m_instructionsLogged = false;
     bool m_memoryLogged = false;
     C_TPackageMade m_made;
+    C_TScriptLogRate m_logRate;
     bool m_madeLogged = false;
     bool m_patternLogged = false;
     int m_overruns = 0;            // calls from the program that overran

@@ -18,6 +18,9 @@
 #include "zek/C_TLUABridge.h"
 #include "zek/C_TScriptLimits.h"
 #include "zek/C_ZEKStringList.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
 #include "zek/ScriptHelpers.h"
 #include "zek/ZEK.h"
 
@@ -69,19 +72,39 @@ void Debug(const QString& group, const QString& name, const QString& value)
         _sysHooks.setDebug(group, name, value);
 }
 
+namespace {
+
+// The running package's own lines keep to its rate (C_TScriptLogRate).
+bool PackageLineAccepted()
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr;
+    lua_State* L = bridge != nullptr ? bridge->GetLuaState() : nullptr;
+    C_TScriptLimits* limits = L != nullptr ? C_TScriptLimits::Of(L) : nullptr;
+    return limits == nullptr || limits->LogRate().Accept();
+}
+
+} // namespace
+
 void Log(const QString& text)
 {
+    if (!PackageLineAccepted())
+        return;
     if (I_TLog* log = GetLogInterface())
         log->LogScript(text);
 }
 
 void Err(const QString& text)
 {
-    LogScriptError(text);
+    if (PackageLineAccepted())
+        LogScriptError(text);
 }
 
 void Warning(const QString& text)
 {
+    if (!PackageLineAccepted())
+        return;
     if (I_TLog* log = GetLogInterface())
         log->WarningScript(text);
 }

@@ -27,7 +27,13 @@ void AddDebugInfo(QString& text, lua_State* L, int index)
     case LUA_TSTRING: {
         size_t length = 0;
         const char* bytes = lua_tolstring(L, index, &length);
-        text += QString::fromLatin1(bytes, static_cast<int>(length));
+        if (length <= static_cast<size_t>(kDebugValueBytes)) {
+            text += QString::fromLatin1(bytes, static_cast<int>(length));
+            break;
+        }
+        text += QString::fromLatin1(bytes, kDebugValueBytes);
+        text +=
+            QStringLiteral("\u2026 (") + QString::number(length - kDebugValueBytes) + QStringLiteral(" more bytes)");
         break;
     }
     default: text += QString::fromLatin1(lua_typename(L, lua_type(L, index))); break;
@@ -40,11 +46,13 @@ QString GetDebugInfo(lua_State* L)
     if (L == nullptr)
         return text;
     const int top = lua_gettop(L);
-    for (int index = 1; index <= top; ++index) {
+    for (int index = 1; index <= top && index <= kDebugValues; ++index) {
         if (index > 1)
             text += QStringLiteral(", ");
         AddDebugInfo(text, L, index);
     }
+    if (top > kDebugValues)
+        text += QStringLiteral(", \u2026 (") + QString::number(top - kDebugValues) + QStringLiteral(" more values)");
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return text;
 }

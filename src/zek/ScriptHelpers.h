@@ -18,9 +18,18 @@ extern int g_debugID;
 
 int NeedDebug();
 
+// The position of a refused call goes with its line to the log, and the
+// values are the package's own: a script may pass a text of megabytes, or
+// thousands of values, with each refused call. A string shows its first
+// kDebugValueBytes bytes followed by "… (N more bytes)", the values their
+// first kDebugValues followed by ", … (N more values)".
+constexpr int kDebugValueBytes = 256;
+constexpr int kDebugValues = 16;
+
 // "\r\n callstack:", one "\r\n file=<source> line=<n> : <name>" per level
-// above the running native function, then the values of the current
-// function's stack slots separated by ", "; backslashes become "/".
+// above the running native function (C_TLUABridge::lua_stacktrace), then the
+// values of the current function's stack slots separated by ", ";
+// backslashes become "/".
 QString GetDebugInfo(lua_State* L);
 // Appends the text of the value at index: "true"/"false", numbers as %g,
 // strings byte by byte as Latin-1, any other value as its type name.

@@ -2,6 +2,7 @@
 
 #include "global/CoreMessageIds.h"
 #include "utils/I_TLog.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
 #include "zek/I_TScriptServices.h"
 #include "zek/ScriptApiCalls.h"
@@ -84,6 +85,9 @@ int TLog(lua_State* L)
     TraceScriptCall(L, "TLog()");
     if (lua_gettop(L) != 1)
         return RefuseArgumentCount(L, "TLog()");
+    // The package's own lines keep to its rate (C_TScriptLogRate).
+    if (C_TScriptLimits* limits = C_TScriptLimits::Of(L); limits != nullptr && !limits->LogRate().Accept())
+        return 0;
     if (I_TLog* log = GetLogInterface())
         log->LogScript(lua_getString(L, 1));
     return 0;

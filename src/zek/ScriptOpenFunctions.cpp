@@ -3,6 +3,7 @@
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TSceneObject.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/OsServices.h"
 #include "zek/I_TPackage.h"
@@ -40,6 +41,36 @@ bool IsOpenableAddress(const QString& address)
 {
     return address.startsWith(QLatin1String("http:")) || address.startsWith(QLatin1String("https:"))
            || address.startsWith(QLatin1String("mailto:")) || address.startsWith(QLatin1String("www."));
+}
+
+// Mail programs that read an "attach" or "attachment" field of a mail
+// address put the file it names, any file of the person's, into the new
+// message, one click from being sent: a package's mail address reaches the
+// opener without them (the name compared as the mail program reads it:
+// percent-decoded, in any letter case), and without a fragment, which no
+// mail address needs and behind which such a field would hide from the query.
+void DropAttachments(QUrl& url)
+{
+    if (url.scheme() != QLatin1String("mailto"))
+        return;
+    bool dropped = url.hasFragment();
+    url.setFragment(QString());
+    if (url.hasQuery()) {
+        QStringList kept;
+        for (const QString& field : url.query(QUrl::FullyEncoded).split(QLatin1Char('&'))) {
+            const QString name =
+                QUrl::fromPercentEncoding(field.section(QLatin1Char('='), 0, 0).toUtf8()).trimmed().toLower();
+            if (name == QLatin1String("attach") || name == QLatin1String("attachment"))
+                dropped = true;
+            else
+                kept << field;
+        }
+        // A null text leaves no "?" behind.
+        url.setQuery(kept.isEmpty() ? QString() : kept.join(QLatin1Char('&')), QUrl::TolerantMode);
+    }
+    if (dropped)
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > a mail address goes without its attachment or fragment: ")
+                    + url.toString());
 }
 
 // A package's own file goes to the desktop's opener only when it is a
@@ -205,7 +236,8 @@ int TOpenUrl(lua_State* L)
     // The opener takes a text without scheme for a local file name: a
     // "www." address would open a file of the working folder, or nothing.
     const QString link = address.startsWith(QLatin1String("www.")) ? QStringLiteral("http://") + address : address;
-    const QUrl url(link, QUrl::TolerantMode);
+    QUrl url(link, QUrl::TolerantMode);
+    DropAttachments(url);
     if (url.isValid())
         OsOpenUrl(url);
     return 0;

@@ -6,6 +6,7 @@
 #include "network/C_TProxyManager.h"
 #include "network/C_TVorlBE.h"
 #include "support/LogCapture.h"
+#include "utils/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,6 +239,28 @@ TEST_F(OverrideTest, MalformedFilesChangeNothing)
     EXPECT_EQ(Conf("ROTATE_WEBCAM_180"), QStringLiteral("true"));
     EXPECT_EQ(Conf("max_video_widget"), QStringLiteral("7"));
     EXPECT_EQ(m_bandwidth->GetBitrate(C_TBandwitdthManager::Audio), 1u);
+}
+
+// A site's file past the settings bound is not read, be it a file grown by
+// mistake or a name leading to an endless device (which took the client past
+// 2 GB in seconds): nothing of it applies, and the client starts.
+TEST_F(OverrideTest, FilesBeyondTheSettingsBoundChangeNothing)
+{
+    WriteOverride(QStringLiteral("network.conf"), R"({"ports": [443]})" + QByteArray(kSettingsFileMaxBytes, ' '));
+    const QString endless = C_TPathManager::getInstance()->GetUserPath() + "CustomConf/application.conf";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+    m_core->SetConf(QStringLiteral("IS_MASTER"), QStringLiteral("true"), false);
+    LogCapture log;
+
+    m_core->OverwriteConfNetwork();
+    m_core->OverwriteConfApplication();
+
+    EXPECT_TRUE(log.Contains(QStringLiteral("network.conf holds more than 4194304 bytes; it is not read")))
+        << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains(QStringLiteral("application.conf holds more than 4194304 bytes; it is not read")));
+    EXPECT_EQ(m_client->m_allowedPorts, kUntouchedPorts);
+    EXPECT_EQ(Conf("IS_MASTER"), QStringLiteral("true"));
+    QFile::remove(endless);
 }
 
 TEST_F(OverrideTest, NetworkFileHandsProxiesPortsAndHosts)

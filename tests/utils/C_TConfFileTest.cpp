@@ -2,6 +2,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "utils/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,6 +268,31 @@ TEST(ConfFile, MissingOrUnreadableFile)
     EXPECT_FALSE(conf.Load(false));
     EXPECT_TRUE(log.Contains("C_TConfFile " + temp.File("dir.conf") + " cannot open for reading"));
     EXPECT_EQ(Entries(conf), QStringList({"keep=1"}));
+}
+
+// A configuration file past the settings bound (grown by mistake, or a
+// name leading to an endless device) is not read, plain or enciphered: the
+// entries stay as they were.
+TEST(ConfFile, AFileBeyondTheSettingsBoundIsNotRead)
+{
+    TempFolder temp;
+    ASSERT_TRUE(temp.Write("huge.conf", "grown:=1\n"));
+    {
+        QFile huge(temp.File("huge.conf"));
+        ASSERT_TRUE(huge.resize(kSettingsFileMaxBytes + 1));
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), temp.File("endless.conf")));
+    for (const char* name : {"huge.conf", "endless.conf"}) {
+        for (const bool enciphered : {false, true}) {
+            C_TConfFile conf;
+            conf.SetFile(temp.File(name));
+            conf["keep"] = "1";
+            LogCapture log;
+            EXPECT_FALSE(conf.Load(enciphered)) << name;
+            EXPECT_EQ(Entries(conf), QStringList({"keep=1"})) << name;
+            EXPECT_TRUE(log.Contains(temp.File(name) + " holds more than ")) << name << log.Text().toStdString();
+        }
+    }
 }
 
 TEST(ConfFile, DamagedEncipheredFileKeepsTheDefaults)

@@ -242,6 +242,153 @@ TEST_F(LogFileTest, Log1CutsLongMessages)
     EXPECT_TRUE(lines[1].endsWith(message + "\r\n"));
 }
 
+// A table's script hands its refused calls' arguments to the log whole: a
+// line is cut at its bound and says how much was cut, in UTF-8 bytes, before
+// its own line end.
+TEST_F(LogFileTest, LongLinesAreCutAndSayHowMuchWasCut)
+{
+    constexpr int kMax = C_TLogFile::kMaxLineChars;
+    const QString ellipsis(QChar(0x2026));
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two units, four bytes
+    const struct
+    {
+        QString text;
+        QString expected;
+    } rows[] = {
+        {QString(kMax - 2, QLatin1Char('a')) + "\r\n", QString(kMax - 2, QLatin1Char('a')) + "\r\n"},
+        {QString(kMax, QLatin1Char('a')) + "\r\n", QString(kMax, QLatin1Char('a')) + "\r\n"},
+        {QString(kMax + 2, QLatin1Char('a')) + "\r\n",
+         QString(kMax, QLatin1Char('a')) + ellipsis + " (2 more bytes)\r\n"},
+        {QString(kMax + 1000, QLatin1Char('a')) + "\r\n",
+         QString(kMax, QLatin1Char('a')) + ellipsis + " (1000 more bytes)\r\n"},
+        {QString(kMax, QLatin1Char('a')) + QString(10, QChar(0xE9)) + "\n",
+         QString(kMax, QLatin1Char('a')) + ellipsis + " (20 more bytes)\n"},
+        {QString(kMax + 5, QChar(0x20AC)), QString(kMax, QChar(0x20AC)) + ellipsis + " (15 more bytes)"},
+        {QString(kMax - 1, QLatin1Char('a')) + pair + "b\r\n",
+         QString(kMax - 1, QLatin1Char('a')) + ellipsis + " (5 more bytes)\r\n"},
+    };
+    C_TLogFile log;
+    log.SetPath(LogFolder());
+    QByteArray expectedFile;
+    for (const auto& row : rows) {
+        log.Log(row.text);
+        const QStringList lines = log.TakeLastMessages();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0], row.expected) << row.text.size();
+        expectedFile += "[0] " + row.expected.toUtf8();
+    }
+    EXPECT_EQ(FileBytes(), expectedFile);
+
+    // A text of several lines, a dump of the items, keeps every line that
+    // fits, each line end as it was, and the whole within its own bound.
+    QString dump = QStringLiteral("DUMP All items\r\n");
+    for (int n = 0; n < 300; ++n)
+        dump += QStringLiteral(" ID=%1     checkCode=0 ").arg(n) + QString(80, QLatin1Char('p')) + "\r\n";
+    const QString longLine = QString(kMax + 10, QLatin1Char('q'));
+    const QString huge = QString(kMax, QLatin1Char('h')) + "\n";
+    QString many;
+    while (many.size() <= C_TLogFile::kMaxEntryChars)
+        many += huge;
+    const struct
+    {
+        QString text;
+        QString expected;
+    } texts[] = {
+        {dump, dump},
+        {"first\n" + longLine + "\r\nlast\r\n",
+         "first\n" + QString(kMax, QLatin1Char('q')) + ellipsis + " (10 more bytes)\r\nlast\r\n"},
+        {many + "\r\n", QString(many.left(C_TLogFile::kMaxEntryChars)) + ellipsis
+                            + QStringLiteral(" (%1 more bytes)\r\n").arg(many.size() - C_TLogFile::kMaxEntryChars)},
+    };
+    for (const auto& row : texts) {
+        log.Log(row.text);
+        const QStringList lines = log.TakeLastMessages();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].size(), row.expected.size());
+        EXPECT_TRUE(lines[0] == row.expected) << lines[0].right(60).toStdString();
+        expectedFile += "[0] " + row.expected.toUtf8();
+    }
+    EXPECT_EQ(FileBytes(), expectedFile);
+
+    // The levels' own lines are cut the same way, errors included.
+    const QString single(1000000, QLatin1Char('x'));
+    log.Log2(single, QStringLiteral("loc#1"));
+    log.Error(single, QStringLiteral("loc#1"));
+    log.LogScript(single);
+    const QStringList lines = log.TakeLastMessages();
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString& line : lines) {
+        EXPECT_LE(line.size(), kMax + 40);
+        EXPECT_TRUE(line.endsWith(" more bytes)\r\n")) << line.right(40).toStdString();
+    }
+}
+
+// A flood of different long errors, the case of a table whose refused calls
+// carry a new argument each time: the folder holds its bound, the current
+// file rotating as at start once it passes its share, the newest lines in
+// "Log-0.txt" and the ones before them in "Log-1.txt".
+TEST_F(LogFileTest, AFloodStaysWithinTheFolderBoundAndRotates)
+{
+    constexpr qint64 kBound = 400 * 1024;
+    m_folder.Write(QStringLiteral("Log-0.txt"), "from the last run\r\n");
+    C_TLogFile log;
+    log.SetFolderBound(kBound);
+    log.SetPath(LogFolder());
+    const QString argument(20000, QLatin1Char('y'));
+    QByteArray maxOnDisk;
+    for (int n = 0; n < 2000; ++n) {
+        log.Error(QStringLiteral("SYSTEM > TSetText() > bad argument %1 ").arg(n) + argument, QStringLiteral("l#1"));
+        if (n % 10 == 0)
+            m_clock.Advance(41);
+        log.TakeLastMessages();
+    }
+    qint64 total = 0;
+    QStringList names;
+    for (const QFileInfo& file : QDir(LogFolder()).entryInfoList(QDir::Files)) {
+        total += file.size();
+        names << file.fileName();
+        EXPECT_LT(file.size(), kBound / C_TLogFile::kFiles + 2 * C_TLogFile::kMaxLineChars)
+            << file.fileName().toStdString();
+    }
+    EXPECT_LE(total, kBound + C_TLogFile::kFiles * 2 * C_TLogFile::kMaxLineChars);
+    names.sort();
+    EXPECT_EQ(names.join(' '), QStringLiteral("Log-0.txt Log-1.txt Log-2.txt Log-3.txt Log-4.txt Log-5.txt Log-6.txt "
+                                              "Log-7.txt Log-8.txt Log-9.txt"));
+    EXPECT_FALSE(FileBytes(QStringLiteral("Log-9.txt")).contains("from the last run"));
+    const QByteArray newest = FileBytes();
+    EXPECT_TRUE(newest.contains("bad argument 1999 ")) << newest.left(100).toStdString();
+    const QByteArray before = FileBytes(QStringLiteral("Log-1.txt"));
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(before.endsWith("more bytes)\r\n"));
+    const int firstNewest = newest.indexOf("bad argument ") + 13;
+    const int lastBefore = before.lastIndexOf("bad argument ") + 13;
+    EXPECT_EQ(before.mid(lastBefore, newest.indexOf(' ', firstNewest) - firstNewest).toInt() + 1,
+              newest.mid(firstNewest, newest.indexOf(' ', firstNewest) - firstNewest).toInt());
+}
+
+// Nobody took the recent lines (no developer window): long lines bound them
+// by their characters as well as their number, the newest kept.
+TEST_F(LogFileTest, RecentLinesKeepAtMostTheirCharacterBound)
+{
+    C_TLogFile log;
+    const QString text(C_TLogFile::kMaxLineChars - 10, QLatin1Char('z'));
+    const int count = static_cast<int>(2 * C_TLogFile::kMaxRecentChars / text.size());
+    for (int n = 0; n < count; ++n)
+        log.Log(QString::number(n) + text);
+    const QStringList lines = log.TakeLastMessages();
+    qint64 chars = 0;
+    for (const QString& line : lines)
+        chars += line.size();
+    EXPECT_LE(chars, C_TLogFile::kMaxRecentChars);
+    EXPECT_GT(chars, C_TLogFile::kMaxRecentChars - 2 * text.size());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(QString::number(count - 1) + "z"));
+
+    // Taking them starts the count afresh.
+    log.Log(QStringLiteral("after\r\n"));
+    EXPECT_EQ(log.TakeLastMessages(), QStringList{QStringLiteral("after\r\n")});
+}
+
 TEST_F(LogFileTest, Log1IsCappedPerLocationAndHour)
 {
     C_TLogFile log;

@@ -106,4 +106,41 @@ TEST(WholeFile, AnOwnerOnlyFileIsReadableByItsOwnerAlone)
     EXPECT_EQ(mode(folder.File(QStringLiteral("user"))), 0700u);
 }
 
+// A settings file is read up to its bound: a file of the bound's size is
+// read whole, one byte more is refused with a warning naming it, and an
+// endless device behind the name ends the read at the bound instead of
+// taking the machine's memory.
+TEST(WholeFile, ASettingsFileIsReadUpToItsBound)
+{
+    TempFolder temp;
+    constexpr long long kBound = 200000; // more than one piece of the read
+    const struct
+    {
+        long long size;
+        bool read;
+    } rows[] = {{0, true}, {1, true}, {kBound - 1, true}, {kBound, true}, {kBound + 1, false}, {5 * kBound, false}};
+    for (const auto& row : rows) {
+        QByteArray content(static_cast<int>(row.size), 'a');
+        for (int i = 0; i < content.size(); i += 997)
+            content[i] = static_cast<char>('0' + i % 10);
+        ASSERT_TRUE(temp.Write("settings.conf", content));
+        QFile file(temp.File("settings.conf"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        LogCapture log;
+        QByteArray bytes("left over");
+        EXPECT_EQ(ReadBoundedFile(file, kBound, &bytes, file.fileName()), row.read) << row.size;
+        EXPECT_EQ(bytes, row.read ? content : QByteArray()) << row.size;
+        EXPECT_EQ(log.Contains(temp.File("settings.conf") + " holds more than 200000 bytes; it is not read"), !row.read)
+            << row.size << log.Text().toStdString();
+    }
+
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), temp.File("endless.conf")));
+    QFile endless(temp.File("endless.conf"));
+    ASSERT_TRUE(endless.open(QIODevice::ReadOnly));
+    QByteArray bytes;
+    EXPECT_FALSE(ReadBoundedFile(endless, kSettingsFileMaxBytes, &bytes, endless.fileName()));
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_LE(bytes.capacity(), 1);
+}
+
 } // namespace

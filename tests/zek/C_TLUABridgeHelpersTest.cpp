@@ -56,6 +56,48 @@ TEST_F(HelpersFixture, DebugInfoShowsWhereAndWithWhatAFunctionWasCalled)
     EXPECT_FALSE(g_debugText.contains('\\'));
 }
 
+// The debug text goes with every refused call into the log, and a package
+// may pass a text of megabytes, thousands of values, or call from deep in its
+// own recursion: each part is cut and says how much it left out.
+TEST_F(HelpersFixture, DebugInfoIsBoundedWhateverTheScriptPasses)
+{
+    lua_register(L, "Api", CaptureDebugInfo);
+    const QString ellipsis(QChar(0x2026));
+    const QString kept(kDebugValueBytes, QLatin1Char('x'));
+    const struct
+    {
+        const char* call;
+        QString values; // what the text ends with
+    } cases[] = {
+        {"Api(string.rep('x', 256))", kept},
+        {"Api(string.rep('x', 1000000))", kept + ellipsis + " (999744 more bytes)"},
+        {"Api(1, string.rep('x', 257), 3)", "1, " + kept + ellipsis + " (1 more bytes), 3"},
+        {"local t = {} for i = 1, 16 do t[i] = i end Api(table.unpack(t))",
+         "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16"},
+        {"local t = {} for i = 1, 5000 do t[i] = i end Api(table.unpack(t))",
+         "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, " + ellipsis + " (4984 more values)"},
+    };
+    for (const auto& c : cases) {
+        g_debugText.clear();
+        ASSERT_EQ(RunLua(L, c.call), QString()) << c.call;
+        EXPECT_TRUE(g_debugText.endsWith(c.values)) << c.call << ": " << g_debugText.right(300).toStdString();
+        EXPECT_LT(g_debugText.size(), 1000) << c.call;
+    }
+
+    // 5000 levels of recursion: the innermost levels, then the count of the others.
+    g_debugText.clear();
+    ASSERT_EQ(RunLua(L, "function r(n)\n if n == 0 then Api() else r(n - 1) end\n return n\nend\nr(5000)"), QString());
+    EXPECT_EQ(g_debugText.count("\r\n file="), C_TLUABridge::kTraceLevels) << g_debugText.toStdString();
+    EXPECT_TRUE(g_debugText.startsWith("\r\n callstack:\r\n file=test line=2 : r")) << g_debugText.toStdString();
+    EXPECT_TRUE(g_debugText.endsWith("\r\n " + ellipsis
+                                     + QStringLiteral(" (%1 more levels)").arg(5002 - C_TLUABridge::kTraceLevels)))
+        << g_debugText.right(100).toStdString();
+    // A call from a few levels keeps all of them.
+    ASSERT_EQ(RunLua(L, "r(3)"), QString());
+    EXPECT_EQ(g_debugText.count("\r\n file="), 5) << g_debugText.toStdString();
+    EXPECT_FALSE(g_debugText.contains(ellipsis));
+}
+
 TEST_F(HelpersFixture, DebugValuesAreWrittenByType)
 {
     struct S_TCase

@@ -182,6 +182,35 @@ TEST_F(OpenFunctions, OnlyWebAndMailAddressesReachTheOpener)
     EXPECT_EQ(Opened(0), QStringList());
 }
 
+// A mail program that reads "attach" or "attachment" adds the named file,
+// any of the person's, to the new message: a package's mail address reaches
+// the opener without those fields, however it spells their names, and an
+// ordinary address keeps its subject and body.
+TEST_F(OpenFunctions, MailAddressesReachTheOpenerWithoutAttachments)
+{
+    struct S_TCase
+    {
+        const char* address;
+        const char* opened;
+    };
+    const S_TCase cases[] = {
+        {"mailto:a@b.c?subject=Hello&body=See%20you", "mailto:a@b.c?subject=Hello&body=See you"},
+        {"mailto:a@b.c?subject=attach=/etc/passwd", "mailto:a@b.c?subject=attach=/etc/passwd"},
+        {"mailto:a@b.c?attach=/etc/passwd", "mailto:a@b.c"},
+        {"mailto:a@b.c?attachment=file:///etc/shadow", "mailto:a@b.c"},
+        {"mailto:a@b.c?subject=Hi&ATTACH=/etc/passwd&body=x", "mailto:a@b.c?subject=Hi&body=x"},
+        {"mailto:a@b.c?AttachMent=/etc/passwd&body=x", "mailto:a@b.c?body=x"},
+        {"mailto:a@b.c?%61ttach=/etc/passwd", "mailto:a@b.c"},
+        {"mailto:a@b.c?%41TTACH%4dent=/etc/passwd&subject=x", "mailto:a@b.c?subject=x"},
+        {"mailto:a@b.c?attach", "mailto:a@b.c"},
+        {"mailto:a@b.c?subject=x#&attach=/etc/passwd", "mailto:a@b.c?subject=x"},
+    };
+    for (const S_TCase& c : cases) {
+        ASSERT_EQ(Run(std::string("TOpenUrl('") + c.address + "')"), "") << c.address;
+        EXPECT_EQ(Opened(1).join(' ').toStdString(), c.opened) << c.address;
+    }
+}
+
 TEST_F(OpenFunctions, CheckUrl)
 {
     const std::pair<const char*, const char*> cases[] = {
