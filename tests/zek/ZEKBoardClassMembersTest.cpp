@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kBoardClasses[] = {"SynchObject",  "Layer",     "Linkline", "Sprite",
+constexpr const char* kMemberBoardClasses[] = {"SynchObject",  "Layer",     "Linkline", "Sprite",
                                          "SpriteStream", "Stabiline", "Spline",   "Text"};
 
 std::string Demangled(const std::type_info& type)
@@ -121,7 +121,7 @@ TEST(BoardClassMembers, ScriptsSeeTheCommittedClasses)
 {
     RegisterZEKTypes();
     std::vector<std::string> seen;
-    for (const char* name : kBoardClasses) {
+    for (const char* name : kMemberBoardClasses) {
         const std::vector<std::string> lines = Describe(name);
         seen.insert(seen.end(), lines.begin(), lines.end());
     }
