@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 
 class I_TProperty;
 class I_TResourceManager;
@@ -12,11 +13,14 @@ class I_TResourceManager;
 // What a package made outside its Lua state that stays in memory on every
 // participant's machine: the values of item properties (their strings
 // above all), the properties' cells, the items it created and the resources
-// (pictures with their pixels, streams with their frames). Counted per item
-// property and per resource, so that a rewrite replaces what the property
-// or the resource held and a deleted property, item or resource gives its
-// bytes back; C_TScriptLimits keeps the sum, with what the state itself
-// holds, within the package's bound.
+// (pictures with their pixels, streams with their frames), and the script
+// lists it grew (C_TListCharge: texts and numbers held by the lists' own
+// storage, outside the state's allocator). Counted per item property and
+// per resource, so that a rewrite replaces what the property or the
+// resource held and a deleted property, item or resource gives its bytes
+// back, and in one account the lists share, each giving back its own;
+// C_TScriptLimits keeps the sum, with what the state itself holds, within
+// the package's bound.
 // GUI thread only, as the state.
 class C_TPackageMade
 {
@@ -33,6 +37,9 @@ public:
     static constexpr long long kResourceBytes = 1024;
     static constexpr long long kPixelBytes = 4;
     static constexpr long long kStreamBytes = kResourceBytes + 3 * 640 * 480 * kPixelBytes;
+    // An element's slot in a script list, with the room a growing list
+    // keeps ahead.
+    static constexpr long long kListSlotBytes = 16;
 
     // What a string value of that many UTF-16 units holds.
     static long long StringBytes(long long length) { return length > 0 ? kStringBytes + 2 * length : 0; }
@@ -51,7 +58,9 @@ public:
         return kResourceBytes + (width > 0 && height > 0 ? width * height * kPixelBytes : 0);
     }
 
-    long long Bytes() const { return m_total; }
+    long long Bytes() const { return m_total + *m_lists; }
+    // The account the package's script lists charge.
+    const std::shared_ptr<long long>& Lists() const { return m_lists; }
     // Adds bytes (negative: gives back) to what that property of the item
     // holds; property 0 is the item itself. Never below 0.
     void Add(unsigned int item, unsigned short property, long long bytes);
@@ -73,4 +82,5 @@ private:
     std::map<unsigned long long, long long> m_bytes;
     std::map<unsigned int, long long> m_resources;
     long long m_total = 0;
+    std::shared_ptr<long long> m_lists = std::make_shared<long long>(0);
 };

@@ -93,6 +93,18 @@ int TimedNative(lua_State* L)
     return lua_gettop(L);
 }
 
+// A script function (its pointer in upvalue 1) run in this frame, between
+// two looks at the call's time.
+int TimedInPlace(lua_State* L)
+{
+    lua_CFunction function = nullptr;
+    std::memcpy(&function, lua_touserdata(L, lua_upvalueindex(1)), sizeof(function));
+    C_TScriptLimits::CheckNativeTime(L);
+    const int results = function(L);
+    C_TScriptLimits::CheckNativeTime(L);
+    return results;
+}
+
 // Functions left as they are: a call through TimedNative cannot yield, and
 // these must (the catchers resume their caller after a yield) or run only
 // Lua code the count hook reaches.
@@ -288,6 +300,19 @@ void C_TScriptLimits::CheckTime(lua_State* L)
 {
     if (m_depth > 0 && PastTime())
         Overrun(L, true);
+}
+
+void C_TScriptLimits::CheckNativeTime(lua_State* L)
+{
+    if (C_TScriptLimits* limits = Of(L))
+        limits->CheckTime(L);
+}
+
+void C_TScriptLimits::PushTimed(lua_State* L, int (*function)(lua_State*))
+{
+    void* block = lua_newuserdata(L, sizeof(function));
+    std::memcpy(block, &function, sizeof(function));
+    lua_pushcclosure(L, &TimedInPlace, 1);
 }
 
 bool C_TScriptLimits::PastTime()

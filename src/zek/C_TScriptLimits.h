@@ -110,6 +110,13 @@ public:
     static void BoundNativeFunctions(lua_State* L);
     // Raises the overrun error when the current call's time has passed.
     void CheckTime(lua_State* L);
+    // CheckTime for the state's limits, if it has any: the binder's
+    // functions and methods look at it before and after they run.
+    static void CheckNativeTime(lua_State* L);
+    // Pushes function as a script function that looks at the call's time
+    // before and after it runs, in the same call frame (its errors name the
+    // script's line as before; it must have no upvalues of its own).
+    static void PushTimed(lua_State* L, int (*function)(lua_State*));
     // Whether the current call's time has passed.
     bool PastTime();
     // From now on a call that holds the thread long counts (the package's

@@ -27,6 +27,7 @@ void C_ZEKPackageList::RegisterZEKClass()
 {
     using Base = QList<C_ZEKPackage*>;
     using Access = ZEK::Private::ListAccess<C_ZEKPackage*>;
+    using Growth = ZEK::Private::ListGrowth<C_ZEKPackageList, C_ZEKPackage*>;
     ZEK::Class<C_ZEKPackageList> binding("PackageList");
     binding.constructor<C_ZEKPackageList()>();
     binding.classInfo()->setObject__index(
@@ -35,12 +36,12 @@ void C_ZEKPackageList::RegisterZEKClass()
         new ZEK::Private::FC_Method<C_ZEKPackageList, void, int, C_ZEKPackage*>(&C_ZEKPackageList::set));
     binding.inherits<Base>()
         .set("at", &Access::at)
-        .set("takefirst", &Access::takeFirst)
-        .set("append", &Base::push_back)
-        .set("clear", &Base::clear)
+        .set("takefirst", &Growth::takeFirst)
+        .set("append", &Growth::append)
+        .set("clear", &Growth::clear)
         .set("empty", &Base::empty)
         .set("length", &Base::length)
         .set("size", &Base::size)
-        .set("takelast", &Access::takeLast)
+        .set("takelast", &Growth::takeLast)
         .set("contains", &Base::contains);
 }

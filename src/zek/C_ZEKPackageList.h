@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zek/C_TListCharge.h"
+
 #include <QList>
 
 #include <memory>
@@ -26,9 +28,12 @@ public:
 
     C_ZEKPackage* get(int position) const;
     void set(int position, C_ZEKPackage* package);
+    // What the script added to the list, counted against its package.
+    C_TListCharge& Charge() { return m_charge; }
 
     static void RegisterZEKClass();
 
 private:
     std::vector<std::shared_ptr<C_ZEKPackage>> m_kept;
+    C_TListCharge m_charge;
 };

@@ -171,6 +171,7 @@ void C_ZEKRoomItem::RegisterZEKClass()
 
     using Base = QList<C_ZEKRoomItem>;
     using Access = ZEK::Private::ListAccess<C_ZEKRoomItem>;
+    using Growth = ZEK::Private::ListGrowth<C_ZEKRoomList, C_ZEKRoomItem>;
     ZEK::Class<C_ZEKRoomList> list("RoomList");
     list.constructor<C_ZEKRoomList()>();
     list.classInfo()->setObject__index(
@@ -179,11 +180,11 @@ void C_ZEKRoomItem::RegisterZEKClass()
         new ZEK::Private::FC_Method<C_ZEKRoomList, void, int, const C_ZEKRoomItem&>(&C_ZEKRoomList::set));
     list.inherits<Base>()
         .set("at", &Access::view)
-        .set("takefirst", &Access::takeFirst)
-        .set("append", &Base::push_back)
-        .set("clear", &Base::clear)
+        .set("takefirst", &Growth::takeFirst)
+        .set("append", &Growth::append)
+        .set("clear", &Growth::clear)
         .set("empty", &Base::empty)
         .set("length", &Base::length)
         .set("size", &Base::size)
-        .set("takelast", &Access::takeLast);
+        .set("takelast", &Growth::takeLast);
 }

@@ -2,6 +2,8 @@
 
 #include "zek/C_ZEKRoomItem.h"
 
+#include "zek/C_TListCharge.h"
+
 #include <QList>
 
 // The room list of the scripts ("RoomList"). Scripts index it from 1: a
@@ -18,4 +20,9 @@ public:
 
     C_ZEKRoomItem get(int position) const;
     void set(int position, const C_ZEKRoomItem& entry);
+    // What the script added to the list, counted against its package.
+    C_TListCharge& Charge() { return m_charge; }
+
+private:
+    C_TListCharge m_charge;
 };

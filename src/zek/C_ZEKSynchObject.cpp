@@ -6,8 +6,11 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+
 #include "renderer/C_TSceneObject.h"
 #include "synch/C_TClientSynchItem.h"
+#include "synch/C_TProperty.h"
 #include "synch/C_TSynchCommonManager.h"
 #include "synch/I_TProperty.h"
 #include "synch/I_TSynchItem.h"
@@ -316,18 +319,36 @@ void C_ZEKSynchObject::UnregisterEvent(int type)
 
 void C_ZEKSynchObject::SetULong32List(C_ZEKULong32List list)
 {
-    if (m_item == nullptr)
+    if (m_item == nullptr || m_synch == nullptr)
         return;
-    const auto count = static_cast<unsigned int>(list.size());
+    // A property holds a bounded number of cells, each counted against the
+    // package's bound: a longer list keeps its first cells, a growth past
+    // the bound changes nothing.
+    if (static_cast<unsigned int>(list.size()) > C_TProperty::kMaxSize)
+        LOG_ERROR(QStringLiteral("C_ZEKSynchObject::SetULong32List() a list of %1 numbers keeps its first %2")
+                      .arg(list.size())
+                      .arg(C_TProperty::kMaxSize));
+    const unsigned int count = std::min(static_cast<unsigned int>(list.size()), C_TProperty::kMaxSize);
     I_TProperty* property = Property(kULong32ListProperty);
+    const long long cells = property != nullptr ? static_cast<long long>(property->GetSize()) : 0;
+    const long long growth = (static_cast<long long>(count) - cells) * C_TPackageMade::kCellBytes;
+    lua_State* L = CurrentLuaState();
+    C_TScriptLimits* limits = L != nullptr ? C_TScriptLimits::Of(L) : nullptr;
+    if (limits != nullptr && !limits->FitsMade(growth)) {
+        LOG_ERROR(QStringLiteral("C_ZEKSynchObject::SetULong32List() refused: the package would hold more than its "
+                                 "bound"));
+        return;
+    }
     if (property != nullptr)
         property->ResizeProperty(count);
     else
         property = Host()->CreateItemProperty(m_item, kULong32ListProperty, I_TProperty::TLong, count, false);
     if (property == nullptr)
         return;
-    for (int i = 0; i < list.size(); ++i)
-        property->SetPropertyValue(i, static_cast<int>(list.at(i)), false);
+    if (limits != nullptr)
+        limits->Made().Add(m_synch->GetID(), kULong32ListProperty, growth);
+    for (unsigned int i = 0; i < count && i < property->GetSize(); ++i)
+        property->SetPropertyValue(static_cast<int>(i), static_cast<int>(list.at(static_cast<int>(i))), false);
 }
 
 C_ZEKULong32List C_ZEKSynchObject::GetULong32List()

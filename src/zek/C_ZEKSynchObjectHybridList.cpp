@@ -19,6 +19,7 @@ void C_ZEKSynchObjectHybridList::RegisterZEKClass()
 {
     using Base = QList<C_ZEKSynchObjectHybrid*>;
     using Access = ZEK::Private::ListAccess<C_ZEKSynchObjectHybrid*>;
+    using Growth = ZEK::Private::ListGrowth<C_ZEKSynchObjectHybridList, C_ZEKSynchObjectHybrid*>;
     ZEK::Class<C_ZEKSynchObjectHybridList> binding("SynchObjectList");
     binding.constructor<C_ZEKSynchObjectHybridList()>();
     binding.classInfo()->setObject__index(
@@ -29,11 +30,11 @@ void C_ZEKSynchObjectHybridList::RegisterZEKClass()
             &C_ZEKSynchObjectHybridList::set));
     binding.inherits<Base>()
         .set("at", &Access::at)
-        .set("takefirst", &Access::takeFirst)
-        .set("append", &Base::push_back)
-        .set("clear", &Base::clear)
+        .set("takefirst", &Growth::takeFirst)
+        .set("append", &Growth::append)
+        .set("clear", &Growth::clear)
         .set("empty", &Base::empty)
         .set("lenght", &Base::length)
         .set("size", &Base::size)
-        .set("takelast", &Access::takeLast);
+        .set("takelast", &Growth::takeLast);
 }

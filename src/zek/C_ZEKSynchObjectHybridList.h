@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zek/C_TListCharge.h"
+
 #include <QList>
 
 class C_ZEKSynchObjectHybrid;
@@ -19,8 +21,13 @@ public:
 
     C_ZEKSynchObjectHybrid* get(int position) const;
     void set(int position, C_ZEKSynchObjectHybrid* object);
+    // What the script added to the list, counted against its package.
+    C_TListCharge& Charge() { return m_charge; }
 
     // Scripts count this list with "lenght" or "size"; it has no "length"
     // and no "contains".
     static void RegisterZEKClass();
+
+private:
+    C_TListCharge m_charge;
 };

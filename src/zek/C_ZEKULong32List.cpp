@@ -26,6 +26,40 @@ void C_ZEKULong32List::insert(int position, unsigned int number)
         QList<unsigned int>::insert(position - 1, number);
 }
 
+namespace {
+
+using Growth = ZEK::Private::ListGrowth<C_ZEKULong32List, unsigned int>;
+
+} // namespace
+
+int C_ZEKULong32List::LuaInsert(lua_State* L)
+{
+    C_ZEKULong32List* list = Growth::object(L);
+    ZEK::Private::CheckCount(L, lua_gettop(L) - 1, 2);
+    const long long bytes = Growth::SlotBytes();
+    if (!C_TListCharge::Fits(L, bytes))
+        return C_TScriptLimits::RefuseMade(L, "insert");
+    const int size = list->size();
+    ZEK::Private::CallWithArguments<void, int, unsigned int>(
+        L, 2, [list](int position, unsigned int number) { list->insert(position, number); },
+        std::index_sequence<0, 1>{});
+    if (list->size() > size)
+        list->Charge().Charge(L, bytes);
+    return 0;
+}
+
+int C_ZEKULong32List::LuaRemoveAt(lua_State* L)
+{
+    C_ZEKULong32List* list = Growth::object(L);
+    ZEK::Private::CheckCount(L, lua_gettop(L) - 1, 1);
+    const int size = list->size();
+    ZEK::Private::CallWithArguments<void, int>(
+        L, 2, [list](int position) { list->removeAt(position); }, std::index_sequence<0>{});
+    if (list->size() < size)
+        list->Charge().GiveBack(Growth::SlotBytes());
+    return 0;
+}
+
 void C_ZEKULong32List::RegisterZEKClass()
 {
     using Base = QList<unsigned int>;
@@ -38,14 +72,14 @@ void C_ZEKULong32List::RegisterZEKClass()
         new ZEK::Private::FC_Method<C_ZEKULong32List, void, int, unsigned int>(&C_ZEKULong32List::set));
     binding.inherits<Base>()
         .set("at", &Access::at)
-        .set("append", &Base::push_back)
-        .set("clear", &Base::clear)
+        .set("append", &Growth::append)
+        .set("clear", &Growth::clear)
         .set("empty", &Base::empty)
-        .set("removeAt", static_cast<void (C_ZEKULong32List::*)(int)>(&C_ZEKULong32List::removeAt))
-        .set("insert", static_cast<void (C_ZEKULong32List::*)(int, unsigned int)>(&C_ZEKULong32List::insert))
+        .set("removeAt", &C_ZEKULong32List::LuaRemoveAt)
+        .set("insert", &C_ZEKULong32List::LuaInsert)
         .set("length", &Base::length)
         .set("size", &Base::size)
-        .set("takefirst", &Access::takeFirst)
-        .set("takelast", &Access::takeLast)
+        .set("takefirst", &Growth::takeFirst)
+        .set("takelast", &Growth::takeLast)
         .set("contains", &Base::contains);
 }

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "zek/C_TScriptLimits.h"
 #include "zek/ScriptAccountFunctions.h"
 #include "zek/ScriptCameraFunctions.h"
 #include "zek/ScriptChatFunctions.h"
@@ -154,7 +155,9 @@ void RegisterScriptFunctions(lua_State* L)
     for (const S_TScriptFunction& entry : ScriptFunctions()) {
         if (entry.function == nullptr)
             continue;
-        lua_pushcfunction(L, entry.function);
+        // Many reach the backend, files or the board: each runs within its
+        // call's time.
+        C_TScriptLimits::PushTimed(L, entry.function);
         lua_setglobal(L, entry.name);
     }
 }

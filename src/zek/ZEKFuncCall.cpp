@@ -1,5 +1,7 @@
 #include "zek/ZEKFuncCall.h"
 
+#include "zek/C_TScriptLimits.h"
+
 #include <cstdlib>
 
 namespace ZEK {
@@ -38,7 +40,13 @@ int FuncCall::_call(lua_State* L)
     auto* function = static_cast<FuncCall*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (function == nullptr)
         std::abort();
-    return function->invoke(L);
+    // Every native function a script reaches runs within its call's time:
+    // one that starts past it does not run, one that ran past it ends the
+    // call (a loop of native calls ends as a loop of instructions does).
+    C_TScriptLimits::CheckNativeTime(L);
+    const int results = function->invoke(L);
+    C_TScriptLimits::CheckNativeTime(L);
+    return results;
 }
 
 int LuaCFunction::invoke(lua_State* L)

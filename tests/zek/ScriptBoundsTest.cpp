@@ -278,6 +278,13 @@ TEST_F(ScriptBounds, LoopsAroundNativeWorkEndWithTheirCallsTime)
         "local T = {1, 2, 3} for i = 1, 20000 do ROUNDS = i local a, b = unpack(T) end",
         "local T = {1, 2, 3} for i = 1, 20000 do ROUNDS = i local a = select('#', T) end",
         "for i = 1, 20000 do ROUNDS = i local a = math.floor(i / 3) end",
+        // The binder's classes, their methods and metamethods, and the
+        // program's script functions are native work too.
+        "for i = 1, 20000 do ROUNDS = i local l = ZEK.StringList() l:append('x') l:clear() end",
+        "local l = ZEK.StringList() l:append('x') for i = 1, 20000 do ROUNDS = i local s = l[1] end",
+        "local l = ZEK.StringList() l:append('x') for i = 1, 20000 do ROUNDS = i l[1] = 'y' end",
+        "local r = ZEK.RoomItem() for i = 1, 20000 do ROUNDS = i r:Refresh() end",
+        "for i = 1, 20000 do ROUNDS = i TSecToString(5) end",
     };
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
@@ -529,6 +536,72 @@ TEST_F(ScriptBounds, TheStateHoldsNoMoreThanItsMemory)
     services.settings["ScriptInstructionLimit"] = "lots";
     ASSERT_TRUE(Start(""));
     EXPECT_EQ(Eval("RESULT = #string.rep('y', 64 * 1024 * 1024)"), QString::number(64 * 1024 * 1024));
+}
+
+// The script lists keep their elements outside the state: what a package
+// puts in them counts with what else it made, an addition past the bound
+// raises a Lua error before the list grows, and a list cleared or collected
+// gives its bytes back.
+TEST_F(ScriptBounds, TheScriptListsHoldNoMoreThanTheBound)
+{
+    StepClock(0); // only the memory bound may stop these calls
+    services.settings["ScriptMemoryLimit"] = "16";
+    const char* floods[] = {
+        "local l = ZEK.StringList() for i = 1, 200 do l:append(BIG) end",
+        "T = {} for i = 1, 200 do local l = ZEK.StringList() l:append(BIG) T[i] = l end",
+        "local l = ZEK.StringList() for i = 1, 200 do l:append('') l[i] = BIG end",
+        "local l = ZEK.ULong32List() for i = 1, 3000000 do l:append(i) end",
+        "local l = ZEK.ULong32List() l:append(0) for i = 1, 3000000 do l:insert(1, i) end",
+        "local l, r = ZEK.RoomList(), ZEK.RoomItem() for i = 1, 1000000 do l:append(r) end",
+    };
+    const long long bound = 16LL << 20;
+    for (const char* flood : floods) {
+        SCOPED_TRACE(flood);
+        ASSERT_TRUE(Start("BIG = string.rep('x', 1024 * 1024)\n"));
+        Quiet();
+        const QString result = Eval(QString("RESULT = select(2, pcall(function() ") + flood + " end))");
+        EXPECT_TRUE(result.contains("append refused: the package would hold more than 16 MiB")
+                    || result.contains("insert refused") || result.contains("StringList refused"))
+            << result.toStdString();
+        const C_TScriptLimits* limits = C_TScriptLimits::Of(L());
+        EXPECT_LE(static_cast<long long>(limits->UsedBytes()) + C_TScriptLimits::Of(L())->Made().Bytes(), bound);
+        EXPECT_GT(C_TScriptLimits::Of(L())->Made().Bytes(), bound / 4) << "the lists' elements are counted";
+        EXPECT_TRUE(log.Contains("C_TScriptLimits > a package made more than 16 MiB; it makes nothing more"))
+            << log.Text().toStdString();
+        // Once the lists are gone their bytes are back, and lists work again.
+        EXPECT_EQ(Eval("T = nil collectgarbage() collectgarbage() local l = ZEK.StringList() l:append(BIG) "
+                       "RESULT = #l[1] .. l:size()"),
+                  QString::number(1024 * 1024) + "1");
+        EXPECT_LT(C_TScriptLimits::Of(L())->Made().Bytes(), 4LL << 20);
+    }
+
+    // What leaves a list is given back: a list filled and emptied again
+    // and again stays within the bound.
+    ASSERT_TRUE(Start("BIG = string.rep('x', 1024 * 1024)\n"));
+    const struct
+    {
+        const char* code;
+        const char* result;
+    } everyday[] = {
+        {"local l = ZEK.StringList() for round = 1, 40 do for i = 1, 4 do l:append(BIG) end l:clear() end "
+         "RESULT = l:size()",
+         "0"},
+        {"local l = ZEK.StringList() for round = 1, 40 do l:append(BIG) l:append('a') l:takefirst() l:takelast() end "
+         "RESULT = l:size()",
+         "0"},
+        {"local l = ZEK.StringList() l:append('a') for round = 1, 40 do l[1] = BIG l[1] = 'b' end RESULT = l[1]", "b"},
+        {"local l = ZEK.ULong32List() for round = 1, 10 do for i = 1, 500000 do l:append(i) end "
+         "for i = 1, 500000 do l:removeAt(1) end end RESULT = l:size()",
+         "0"},
+        {"local l = ZEK.StringList() for i = 1, 1000 do l:append('name ' .. i) end "
+         "RESULT = l:size() .. l[1000] .. l:at(0)",
+         "1000name 1000name 1"},
+    };
+    for (const auto& c : everyday) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Eval(c.code), c.result);
+        EXPECT_LT(C_TScriptLimits::Of(L())->Made().Bytes(), 8LL << 20);
+    }
 }
 
 TEST_F(ScriptBounds, ClosingTheStateDropsItsReceivers)
