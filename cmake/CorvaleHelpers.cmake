@@ -180,15 +180,6 @@ function(corvale_register_tests target discovery_timeout environment)
     endif()
   endif()
   if(shards GREATER 0)
-    # The tests listed in CORVALE_OWN_PROCESS_TESTS_<target> run each in a
-    # process of its own, outside the shards: they fail after some others of
-    # their binary, whose leftover state is still to be found.
-    set(alone "${CORVALE_OWN_PROCESS_TESTS_${target}}")
-    foreach(test IN LISTS alone)
-      add_test(NAME ${target}.${test} COMMAND ${target} --gtest_color=no --gtest_filter=${test})
-      set_tests_properties(${target}.${test} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} RESOURCE_GROUPS "${groups}"
-        LABELS "${labels}" ENVIRONMENT "${environment}")
-    endforeach()
     # Sharded real-process tests may be narrowed to the roads that matter
     # most (CORVALE_SHARDED_PROCESS_TESTS), where a slower build runs them.
     set(chosen "")
@@ -196,9 +187,8 @@ function(corvale_register_tests target discovery_timeout environment)
       set(chosen "${CORVALE_SHARDED_PROCESS_TESTS}")
     endif()
     set(filter "")
-    set(outside ${alone} ${idle})
-    if(outside)
-      list(JOIN outside ":" joined)
+    if(idle)
+      list(JOIN idle ":" joined)
       set(filter "--gtest_filter=${chosen}-${joined}")
     elseif(chosen)
       set(filter "--gtest_filter=${chosen}")

@@ -19,7 +19,9 @@
 Q_LOGGING_CATEGORY(lcLogLines, "corvale.log")
 
 namespace {
-std::once_flag g_logOnce;
+// Guards the log's making, its deletion and its reopening; the fast path of
+// GetLogInterface() reads g_log alone.
+std::mutex g_logMaking;
 std::atomic<C_TLogFile*> g_log{nullptr};
 std::atomic<bool> g_logShut{false};
 
@@ -100,12 +102,13 @@ namespace {
 // The first call of the process, or any after DeleteLogInterface().
 I_TLog* MakeLogInterface()
 {
+    std::lock_guard<std::mutex> lock(g_logMaking);
     if (g_logShut.load())
         return nullptr;
-    std::call_once(g_logOnce, [] {
-        g_log.store(new C_TLogFile());
+    if (g_log.load() == nullptr) {
+        g_log.store(new C_TLogFile(), std::memory_order_release);
         CountNew(QStringLiteral("C_TLogFile"));
-    });
+    }
     return g_log.load();
 }
 } // namespace
@@ -121,11 +124,18 @@ I_TLog* GetLogInterface()
 
 void DeleteLogInterface()
 {
+    std::lock_guard<std::mutex> lock(g_logMaking);
     g_logShut.store(true);
     if (C_TLogFile* log = g_log.exchange(nullptr)) {
         delete log;
         CountDelete(QStringLiteral("C_TLogFile"));
     }
+}
+
+void ReopenLogInterface()
+{
+    std::lock_guard<std::mutex> lock(g_logMaking);
+    g_logShut.store(false);
 }
 
 void RenameIfExists(const QString& from, const QString& to)

@@ -33,7 +33,12 @@ public:
     virtual QStringList TakeLastMessages() = 0;
 };
 
-// The process-wide log, built on first use; null once DeleteLogInterface() ran.
+// The process-wide log, built on first use; null once DeleteLogInterface() ran,
+// until ReopenLogInterface().
 I_TLog* GetLogInterface();
 // Destroys the log at the very end of the process; no thread may be logging then.
 void DeleteLogInterface();
+// Lets the next GetLogInterface() build a fresh, empty log after
+// DeleteLogInterface(): a test process that ran the program's end goes on to
+// other tests. No thread may be logging then.
+void ReopenLogInterface();

@@ -62,6 +62,8 @@ protected:
     }
     void TearDown() override
     {
+        // A test may install a stand-in package manager; none outlives it.
+        I_TPackageManager::Destroy();
         m_lua.Close();
         VorlequinTest::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "renderer/C_TRenderer2DQt.h"
 #include "renderer/C_TRenderer2DQtSoft.h"
 #include "support/TempFolder.h"
+#include "utils/I_TLog.h"
 
 #include <QFile>
 
@@ -31,4 +32,7 @@ void DestroyTempCore(const QByteArray& savedMachine)
     C_TPathManager::Destroy();
     C_TMain::m_confFolder.clear();
     qputenv("CORVALE_MACHINE_DIR", savedMachine);
+    // A core that ran the program's end deleted the process log; the tests
+    // after it log again.
+    ReopenLogInterface();
 }

@@ -11,6 +11,6 @@ class TempFolder;
 // Answers the core, or null when a folder is missing.
 C_TMain* CreateTempCore(const TempFolder& user, const TempFolder& machine, QByteArray& savedMachine);
 
-// Removes the hooks, destroys the core and its path manager and puts the
-// variable back.
+// Removes the hooks, destroys the core and its path manager, puts the
+// variable back and reopens the process log if the core's end deleted it.
 void DestroyTempCore(const QByteArray& savedMachine);

@@ -712,6 +712,26 @@ TEST(LogInterface, IsOneObjectForTheProcess)
     EXPECT_FALSE(log->Dump(QStringLiteral("/nonexistent/dump.gz"), QString()));
 }
 
+// The program's end deletes the log for good; a test process that ran it
+// reopens it and logs into a fresh, empty one.
+TEST(LogInterface, AfterTheEndItIsGoneUntilReopened)
+{
+    ASSERT_NE(GetLogInterface(), nullptr);
+    DeleteLogInterface();
+    EXPECT_EQ(GetLogInterface(), nullptr);
+    LOG_MAJOR(QStringLiteral("LogInterfaceTest > nowhere"));
+
+    ReopenLogInterface();
+    I_TLog* const log = GetLogInterface();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->TakeLastMessages().isEmpty());
+    LOG_MAJOR(QStringLiteral("LogInterfaceTest > again"));
+    const QStringList lines = log->TakeLastMessages();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("LogInterfaceTest > again")));
+    EXPECT_EQ(GetLogInterface(), log);
+}
+
 // The detail levels are off in a normal run; their texts, which can be whole
 // records, must then cost nothing.
 TEST(LogInterface, DetailLevelsThatAreOffBuildNoMessage)
