@@ -543,9 +543,9 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
 // A client whose board is drawn without OpenGL (Mesa's software rasterizer
 // only, as on the tests' display) maps nothing of the OpenGL driver, even
 // with its webcam tile painting: Mesa and LLVM would take some 65 MB of its
-// resident memory for nothing. (The vendor-neutral dispatch libraries,
-// libGL.so.1 and libGLX.so.0, come with Qt's Gui library itself and hold no
-// driver.)
+// resident memory for nothing. (The vendor-neutral dispatch libraries hold
+// no driver: libGL.so.1 and libGLX.so.0 come with Qt's Gui library itself,
+// libEGL.so.1 with the media framework's plug-ins.)
 constexpr char kOwnTileRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
   "rooms": [ { "name": "Tiles", "code": "TILES1", "kind": "permanent", "owner": "ann@corvale.local",
@@ -560,7 +560,7 @@ QStringList OpenGLDriverMappings(qint64 pid)
     if (!maps.open(QIODevice::ReadOnly))
         return {QStringLiteral("(no maps)")};
     const QRegularExpression driver(
-        QStringLiteral("/(libGLX_mesa|libEGL|libgallium|libglapi|libLLVM|[a-z0-9_]+_dri\\.so)[^/]*$"));
+        QStringLiteral("/(libGLX_mesa|libEGL_mesa|libgallium|libglapi|libLLVM|[a-z0-9_]+_dri\\.so)[^/]*$"));
     QStringList found;
     for (const QString& line : QString::fromLatin1(maps.readAll()).split(QLatin1Char('\n'))) {
         const QString path = line.section(QLatin1Char(' '), -1);
