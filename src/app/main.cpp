@@ -1,7 +1,8 @@
 // The client's entry point: reads the command line, hands it to a client
 // already running for this user (and ends), finds the machine-wide
 // configuration folder, takes the user folder (or says why it does not
-// start, when another client holds it), probes OpenGL, checks the shipped
+// start, when another client holds it), probes OpenGL (in a child process of
+// the same program, started with the probe's switch), checks the shipped
 // resource packages, shows the splash screen, creates the core and the main
 // window, then runs the event loop. The core decides when the process ends.
 #include "gui/C_TDevTools.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -80,6 +82,14 @@ void TellFolderInUse(const C_TUserFolderLock& lock, bool quiet)
 int main(int argc, char** argv)
 {
     AddPluginPaths();
+    // The client's own OpenGL probe, run as a short child process: whatever
+    // driver it loads goes with it.
+    if (argc == 2 && qstrcmp(argv[1], MacVorlApplication::kOpenGLProbeSwitch) == 0) {
+        int probeArgc = 1;
+        char* probeArgv[] = {argv[0], nullptr};
+        QGuiApplication probe(probeArgc, probeArgv);
+        return MacVorlApplication::AnswerOpenGLProbe();
+    }
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -117,7 +127,11 @@ int main(int argc, char** argv)
     }
 
     QString probe;
-    C_TMain::openGLOK = MacVorlApplication::ProbeOpenGL(probe);
+    C_TMain::openGLOK = MacVorlApplication::ProbeOpenGL(QCoreApplication::applicationFilePath(), probe);
+    // Without the OpenGL board the windows are plain raster ones: a window
+    // kept ready for OpenGL children makes the platform load the OpenGL
+    // driver (Mesa and LLVM) into the process at its creation.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, !C_TMain::openGLOK);
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The shipped packages reach the user folder, the "Default" theme stays

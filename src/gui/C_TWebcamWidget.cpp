@@ -6,6 +6,7 @@
 #include "utils/C_TDatetime.h"
 #include "zek/C_TEventManager.h"
 
+#include "gui/C_TWebcamSurface.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 
@@ -54,9 +55,11 @@ void CopyInto(QImage& slot, const QImage& frame)
 } // namespace
 
 C_TWebcamWidget::C_TWebcamWidget(Vorlequin* mainWindow, QWidget* parent, Qt::WindowFlags flags)
-    : QOpenGLWidget(parent, flags)
+    : QWidget(parent, flags)
     , m_mainWindow(mainWindow)
 {
+    if (C_TMain::openGLOK)
+        m_surface = new C_TWebcamSurface(this);
     m_placeholder = ThemeImage(QStringLiteral("webcam.png"));
     m_frameSize = m_placeholder.size();
     setAutoFillBackground(false);
@@ -245,7 +248,7 @@ void C_TWebcamWidget::_SizeUpdate()
 void C_TWebcamWidget::_FrameUpdate()
 {
     m_refreshQueued = false;
-    update();
+    Canvas()->update();
 }
 
 void C_TWebcamWidget::_Resized(const QSize& size)
@@ -259,19 +262,33 @@ void C_TWebcamWidget::_Resized(const QSize& size)
     }
 }
 
-void C_TWebcamWidget::resizeGL(int width, int height)
+QWidget* C_TWebcamWidget::Canvas() const
 {
-    _Resized(QSize(width, height));
+    if (m_surface != nullptr)
+        return m_surface;
+    return const_cast<C_TWebcamWidget*>(this);
 }
 
 void C_TWebcamWidget::resizeEvent(QResizeEvent* event)
 {
+    if (m_surface != nullptr)
+        m_surface->setGeometry(0, 0, event->size().width(), event->size().height());
     _Resized(event->size());
-    QOpenGLWidget::resizeEvent(event);
+    QWidget::resizeEvent(event);
+}
+
+void C_TWebcamWidget::PaintOnSurface(QPaintEvent* event)
+{
+    m_paintingSurface = true;
+    paintEvent(event);
+    m_paintingSurface = false;
 }
 
 void C_TWebcamWidget::paintEvent(QPaintEvent* /*event*/)
 {
+    // On the OpenGL board the surface covers the tile: only its paint draws.
+    if (m_surface != nullptr && !m_paintingSurface)
+        return;
     const unsigned long long now = Now();
     if (static_cast<unsigned int>(now - m_lastPaint.load()) < static_cast<unsigned int>(m_interval))
         return;
@@ -282,7 +299,7 @@ void C_TWebcamWidget::paintEvent(QPaintEvent* /*event*/)
         m_reading = m_latest.load();
     }
     const bool dirty = m_dirty.load();
-    QPainter painter(this);
+    QPainter painter(Canvas());
     if (dirty) {
         if (QWidget* parent = parentWidget())
             parent->update();

@@ -5,14 +5,15 @@
 #include <QIcon>
 #include <QImage>
 #include <QMutex>
-#include <QOpenGLWidget>
 #include <QRect>
 #include <QSize>
+#include <QWidget>
 
 #include <atomic>
 
 class QFrame;
 class QLabel;
+class QOpenGLWidget;
 class QToolButton;
 class Vorlequin;
 
@@ -21,7 +22,9 @@ class Vorlequin;
 // Frames come from decoder and capture threads through Update() and are
 // parked in a triple buffer; the tile paints on the GUI thread only, at most
 // once per paint interval, and never reads the slot a frame is written to.
-class C_TWebcamWidget : public QOpenGLWidget, public I_TVideoRender
+// On the OpenGL board it paints on an OpenGL surface laid over it; on the
+// software board with QPainter on itself, mapping nothing of OpenGL.
+class C_TWebcamWidget : public QWidget, public I_TVideoRender
 {
     Q_OBJECT
 
@@ -77,6 +80,12 @@ public:
     QWidget* ErrorFrame() const { return m_errorFrame; }
     QToolButton* StopMicButton() const { return m_stopMicButton; }
     const QImage& Placeholder() const { return m_placeholder; }
+    // The widget the picture is painted on: the OpenGL surface over the tile
+    // on the OpenGL board, else the tile itself.
+    QWidget* Canvas() const;
+    QOpenGLWidget* Surface() const { return m_surface; }
+    // The surface's paint: the tile's own paint, drawn on the surface.
+    void PaintOnSurface(QPaintEvent* event);
 
 signals:
     void Dirty();
@@ -89,7 +98,6 @@ public slots:
     void OnSnapshot();
 
 protected:
-    void resizeGL(int width, int height) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -128,6 +136,9 @@ private:
     QWidget* m_errorFrame = nullptr;
     QLabel* m_errorLabel = nullptr;
     Vorlequin* m_mainWindow = nullptr;
+    // Null on the software board.
+    QOpenGLWidget* m_surface = nullptr;
+    bool m_paintingSurface = false;
     // A Dirty or Refresh sent from another thread waits on the GUI thread.
     std::atomic<bool> m_dirtyQueued{false};
     std::atomic<bool> m_refreshQueued{false};

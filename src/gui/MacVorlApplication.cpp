@@ -7,12 +7,17 @@
 #include "utils/C_TConfFile.h"
 #include "utils/FileUtils.h"
 
+#include <QElapsedTimer>
 #include <QFileOpenEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QProcess>
 #include <QSurfaceFormat>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -133,37 +138,133 @@ bool MacVorlApplication::BoardOnOpenGL(int major, int minor, const QString& rend
     return OpenGLUsable(major, minor) && (asked || !SoftwareRasterizer(renderer));
 }
 
-bool MacVorlApplication::ProbeOpenGL(QString& message)
+namespace {
+
+const QByteArray kProbeLine = QByteArrayLiteral("corvale-opengl-probe: ");
+const QByteArray kProbeNone = QByteArrayLiteral("none");
+
+QSurfaceFormat BoardFormat()
 {
     QSurfaceFormat format;
     format.setDepthBufferSize(24);
     format.setVersion(4, 1);
     format.setProfile(QSurfaceFormat::CoreProfile);
-    QSurfaceFormat::setDefaultFormat(format);
+    return format;
+}
 
-    bool usable = false;
+} // namespace
+
+int MacVorlApplication::AnswerOpenGLProbe()
+{
+    QSurfaceFormat::setDefaultFormat(BoardFormat());
+    S_TOpenGLFound found;
     QOpenGLContext context;
     if (context.create()) {
         const QSurfaceFormat actual = context.format();
-        message = QStringLiteral("OpenGL context created on format %1.%2")
-                      .arg(actual.majorVersion())
-                      .arg(actual.minorVersion());
+        found.created = true;
+        found.major = actual.majorVersion();
+        found.minor = actual.minorVersion();
         // The driver names itself only with the context current.
-        QString renderer;
         QOffscreenSurface surface;
         surface.setFormat(actual);
         surface.create();
         if (surface.isValid() && context.makeCurrent(&surface)) {
             const auto* name = context.functions()->glGetString(GL_RENDERER);
             if (name != nullptr)
-                renderer = QString::fromLatin1(reinterpret_cast<const char*>(name));
+                found.renderer = QString::fromLatin1(reinterpret_cast<const char*>(name));
             context.doneCurrent();
         }
+    }
+    const QByteArray answer = ProbeAnswer(found);
+    std::fwrite(answer.constData(), 1, static_cast<size_t>(answer.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+QByteArray MacVorlApplication::ProbeAnswer(const S_TOpenGLFound& found)
+{
+    if (!found.created)
+        return kProbeLine + kProbeNone + '\n';
+    // The renderer's name on one line: a line break would end the answer.
+    QString renderer = found.renderer;
+    renderer.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return kProbeLine + QByteArray::number(found.major) + '.' + QByteArray::number(found.minor) + ' '
+           + renderer.toUtf8() + '\n';
+}
+
+bool MacVorlApplication::ReadProbeAnswer(const QByteArray& output, S_TOpenGLFound& found)
+{
+    for (const QByteArray& line : output.split('\n')) {
+        if (!line.startsWith(kProbeLine))
+            continue;
+        const QByteArray rest = line.mid(kProbeLine.size()).trimmed();
+        if (rest == kProbeNone) {
+            found = S_TOpenGLFound();
+            return true;
+        }
+        const int space = rest.indexOf(' ');
+        const QByteArray version = space < 0 ? rest : rest.left(space);
+        const int dot = version.indexOf('.');
+        bool majorRead = false;
+        bool minorRead = false;
+        const int major = dot < 0 ? 0 : version.left(dot).toInt(&majorRead);
+        const int minor = dot < 0 ? 0 : version.mid(dot + 1).toInt(&minorRead);
+        if (!majorRead || !minorRead)
+            return false;
+        found.created = true;
+        found.major = major;
+        found.minor = minor;
+        found.renderer = space < 0 ? QString() : QString::fromUtf8(rest.mid(space + 1));
+        return true;
+    }
+    return false;
+}
+
+bool MacVorlApplication::RunOpenGLProbe(const QString& program, const QStringList& arguments, int timeoutMs,
+                                        S_TOpenGLFound& found, QString& why)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess probe;
+    probe.setProgram(program);
+    probe.setArguments(arguments);
+    // What the driver says on its error channel is no part of the answer.
+    probe.setStandardErrorFile(QProcess::nullDevice());
+    probe.start(QIODevice::ReadOnly);
+    if (!probe.waitForStarted(timeoutMs)) {
+        why = QStringLiteral("did not start: ") + probe.errorString();
+        return false;
+    }
+    const int left = std::max(1, timeoutMs - static_cast<int>(clock.elapsed()));
+    if (!probe.waitForFinished(left)) {
+        probe.kill();
+        probe.waitForFinished(1000);
+        why = QStringLiteral("gave no answer within %1 ms").arg(timeoutMs);
+        return false;
+    }
+    if (!ReadProbeAnswer(probe.readAllStandardOutput(), found)) {
+        why = QStringLiteral("answered nothing readable (exit status %1)").arg(probe.exitCode());
+        return false;
+    }
+    return true;
+}
+
+bool MacVorlApplication::ProbeOpenGL(const QString& program, QString& message)
+{
+    QSurfaceFormat::setDefaultFormat(BoardFormat());
+
+    bool usable = false;
+    S_TOpenGLFound found;
+    QString why;
+    if (!RunOpenGLProbe(program, {QString::fromLatin1(kOpenGLProbeSwitch)}, kOpenGLProbeMs, found, why)) {
+        message = QStringLiteral("Fail to create OpenGL context. The probe process ") + why;
+    } else if (found.created) {
+        message = QStringLiteral("OpenGL context created on format %1.%2").arg(found.major).arg(found.minor);
         const bool asked = qEnvironmentVariable("CORVALE_OPENGL") == QLatin1String("1");
-        usable = BoardOnOpenGL(actual.majorVersion(), actual.minorVersion(), renderer, asked);
-        if (!renderer.isEmpty())
-            message += QStringLiteral(" by ") + renderer;
-        if (OpenGLUsable(actual.majorVersion(), actual.minorVersion()) && !usable)
+        usable = BoardOnOpenGL(found.major, found.minor, found.renderer, asked);
+        if (!found.renderer.isEmpty())
+            message += QStringLiteral(" by ") + found.renderer;
+        if (OpenGLUsable(found.major, found.minor) && !usable)
             message += QStringLiteral(", a software rasterizer: the board draws without OpenGL");
     } else {
         message = QStringLiteral("Fail to create OpenGL context.");

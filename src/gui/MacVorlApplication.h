@@ -62,11 +62,39 @@ public:
     // its own, or on a software rasterizer when the person asked for it
     // (the environment variable CORVALE_OPENGL set to 1).
     static bool BoardOnOpenGL(int major, int minor, const QString& renderer, bool asked);
-    // Makes a 4.1 core-profile format the default and tries a context of it;
+    // What a context of the default format turned out to be.
+    struct S_TOpenGLFound
+    {
+        bool created = false;
+        int major = 0;
+        int minor = 0;
+        QString renderer; // empty when the driver did not name itself
+    };
+    // The argument that makes the program answer the OpenGL probe and end.
+    static constexpr char kOpenGLProbeSwitch[] = "/opengl-probe";
+    // How long the probe process may take; a slower one counts as no OpenGL.
+    static constexpr int kOpenGLProbeMs = 20000;
+    // The probe's own process (a GUI application exists): tries a context of
+    // the 4.1 core-profile format and writes what it found to its standard
+    // output. The process ends after it, taking the driver's libraries with
+    // it. Answers the process's exit status.
+    static int AnswerOpenGLProbe();
+    // The probe's line and its reading (other lines are ignored).
+    static QByteArray ProbeAnswer(const S_TOpenGLFound& found);
+    static bool ReadProbeAnswer(const QByteArray& output, S_TOpenGLFound& found);
+    // Runs the probe program with its arguments and reads its answer; false,
+    // with why, when it does not start, does not end within the bound (it is
+    // then killed) or answers nothing readable.
+    static bool RunOpenGLProbe(const QString& program, const QStringList& arguments, int timeoutMs,
+                               S_TOpenGLFound& found, QString& why);
+    // Makes a 4.1 core-profile format the default and has the program (the
+    // client's own executable) try a context of it in a child process: a
+    // context made here would keep the driver (Mesa and LLVM, some 65 MB)
+    // mapped for the process's life even when the board draws without it.
     // message tells the outcome for the log. Without a context for the board
     // (BoardOnOpenGL) the default format goes back to the plain one (the
     // software renderer).
-    static bool ProbeOpenGL(QString& message);
+    static bool ProbeOpenGL(const QString& program, QString& message);
     // The machine-wide configuration folder when its "vorl.common.conf" asks
     // for it (setting 42 stored as "1"), else empty.
     static QString CommonConfFolder();

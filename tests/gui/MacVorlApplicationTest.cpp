@@ -121,4 +121,60 @@ TEST(OpenGLProbe, SoftwareRasterizerDrawsWithoutOpenGLUnlessAsked)
     }
 }
 
+// The probe's answer crosses a pipe from the child process: what the child
+// writes reads back, whatever else the driver printed around it.
+TEST(OpenGLProbe, TheChildsAnswerReadsBackAmongOtherLines)
+{
+    using Found = MacVorlApplication::S_TOpenGLFound;
+    Found context;
+    context.created = true;
+    context.major = 4;
+    context.minor = 5;
+    context.renderer = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+    Found read;
+    ASSERT_TRUE(MacVorlApplication::ReadProbeAnswer(
+        "MESA: warning: something\n" + MacVorlApplication::ProbeAnswer(context) + "trailing\n", read));
+    EXPECT_TRUE(read.created);
+    EXPECT_EQ(read.major, 4);
+    EXPECT_EQ(read.minor, 5);
+    EXPECT_EQ(read.renderer, context.renderer);
+
+    Found none;
+    read.created = true;
+    ASSERT_TRUE(MacVorlApplication::ReadProbeAnswer(MacVorlApplication::ProbeAnswer(none), read));
+    EXPECT_FALSE(read.created) << "no context: no OpenGL";
+
+    // A renderer's name with a line break stays one line.
+    context.renderer = QStringLiteral("odd\ndriver");
+    ASSERT_TRUE(MacVorlApplication::ReadProbeAnswer(MacVorlApplication::ProbeAnswer(context), read));
+    EXPECT_EQ(read.renderer, QStringLiteral("odd driver"));
+
+    EXPECT_FALSE(MacVorlApplication::ReadProbeAnswer("", read));
+    EXPECT_FALSE(MacVorlApplication::ReadProbeAnswer("corvale-opengl-probe: x.y llvmpipe\n", read));
+}
+
+// A probe that cannot start, says nothing or hangs counts as no OpenGL, and
+// a hung one is ended at the bound.
+TEST(OpenGLProbe, AProbeProcessThatFailsOrHangsAnswersNothing)
+{
+    MacVorlApplication::S_TOpenGLFound found;
+    QString why;
+    EXPECT_FALSE(MacVorlApplication::RunOpenGLProbe(QStringLiteral("/nonexistent/corvale"), {}, 5000, found, why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("did not start"))) << why.toStdString();
+
+    EXPECT_FALSE(MacVorlApplication::RunOpenGLProbe(QStringLiteral("true"), {}, 20000, found, why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("answered nothing readable"))) << why.toStdString();
+
+    EXPECT_FALSE(MacVorlApplication::RunOpenGLProbe(QStringLiteral("sleep"), {QStringLiteral("60")}, 300, found, why));
+    EXPECT_EQ(why, QStringLiteral("gave no answer within 300 ms"));
+
+    ASSERT_TRUE(MacVorlApplication::RunOpenGLProbe(
+        QStringLiteral("echo"), {QStringLiteral("corvale-opengl-probe: 3.3 Mesa Intel(R) HD Graphics")}, 20000, found,
+        why))
+        << why.toStdString();
+    EXPECT_TRUE(found.created);
+    EXPECT_EQ(found.minor, 3);
+    EXPECT_EQ(found.renderer, QStringLiteral("Mesa Intel(R) HD Graphics"));
+}
+
 } // namespace

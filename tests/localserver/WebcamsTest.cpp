@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -537,6 +538,79 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
     EXPECT_GE(PlaceholderPixels(stopped), kPlaceholder) << bob.Trace();
     EXPECT_LT(PixelsNear(stopped, kWebcamsAnnColour), kShown / 10) << bob.Trace();
     EXPECT_GE(PixelsNear(stopped, kWebcamsBobColour), kShown) << "bob's own tile goes on";
+}
+
+// A client whose board is drawn without OpenGL (Mesa's software rasterizer
+// only, as on the tests' display) maps nothing of the OpenGL driver, even
+// with its webcam tile painting: Mesa and LLVM would take some 65 MB of its
+// resident memory for nothing. (The vendor-neutral dispatch libraries hold
+// no driver: libGL.so.1 and libGLX.so.0 come with Qt's Gui library itself,
+// libEGL.so.1 with the media framework's plug-ins.)
+constexpr char kOwnTileRooms[] = R"({
+  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
+  "rooms": [ { "name": "Tiles", "code": "TILES1", "kind": "permanent", "owner": "ann@corvale.local",
+               "package": "TilesProbe", "conf": { "webcam_rtt_stop": 10000, "webcam_rtt_restart": 1000 } } ]
+})";
+
+// The mappings of the process's OpenGL driver: Mesa's GLX and EGL vendors,
+// its DRI drivers, its dispatch table and LLVM; one line per library.
+QStringList OpenGLDriverMappings(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no maps)")};
+    const QRegularExpression driver(
+        QStringLiteral("/(libGLX_mesa|libEGL_mesa|libgallium|libglapi|libLLVM|[a-z0-9_]+_dri\\.so)[^/]*$"));
+    QStringList found;
+    for (const QString& line : QString::fromLatin1(maps.readAll()).split(QLatin1Char('\n'))) {
+        const QString path = line.section(QLatin1Char(' '), -1);
+        if (driver.match(path).hasMatch() && !found.contains(path))
+            found << path;
+    }
+    return found;
+}
+
+qint64 ResidentKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch rss =
+        QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return rss.hasMatch() ? rss.captured(1).toLongLong() : -1;
+}
+
+TEST(Webcams, ASoftwareBoardsClientMapsNoOpenGLDriverWithItsTileShown)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kOwnTileRooms));
+    LocalServerProcess server;
+    QString reason;
+    if (!StartWithProbes(server, folder, &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann-soft-tile"));
+    ASSERT_TRUE(WriteCamera(ann, kWebcamsAnnColour));
+    // The tests' clients draw with OpenGL unless told otherwise.
+    ASSERT_TRUE(ann.Start(server.ClientConfFile(), {}, {QStringLiteral("CORVALE_OPENGL=0")})) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("TILES1")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, kMeetingWaitMs)) << ann.Trace();
+    if (!ann.Output().contains(QStringLiteral("Renderer Soft")))
+        GTEST_SKIP() << "the display's driver draws the board with OpenGL";
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("TilesProbe > webcams tab shown"))) << ann.Trace();
+    // Her own tile shows her camera's colour: it has painted, more than once.
+    constexpr int kShown = 1000;
+    const QImage sees =
+        PanelWhenInWebcams(ann, [&](const QImage& panel) { return PixelsNear(panel, kWebcamsAnnColour) >= kShown; });
+    Keep(sees, QStringLiteral("soft-tile-ann.png"));
+    ASSERT_GE(PixelsNear(sees, kWebcamsAnnColour), kShown) << ann.Trace();
+
+    const QStringList driver = OpenGLDriverMappings(ann.Pid());
+    EXPECT_TRUE(driver.isEmpty()) << driver.join(QLatin1Char('\n')).toStdString();
+    RecordProperty("resident_kb", std::to_string(ResidentKb(ann.Pid())));
+    std::cout << "seated with the software board and its tile: VmRSS " << ResidentKb(ann.Pid()) << " kB\n";
 }
 
 } // namespace

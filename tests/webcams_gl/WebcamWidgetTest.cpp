@@ -1,6 +1,6 @@
-// The webcam tile on a real X display with Mesa's OpenGL: the frame
-// hand-over, the paint rate, the fitted picture, snapshots and the error
-// overlay.
+// The webcam tile of the OpenGL board on a real X display with Mesa's
+// OpenGL: the frame hand-over, the paint rate, the fitted picture, snapshots
+// and the error overlay.
 #include "gui/VorlequinFixture.h"
 
 #include "file/C_TDropfile.h"
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,23 +53,25 @@ protected:
         if (!m_probe || Renders() == before || Target().isEmpty())
             return;
         m_paintTimes.append(started);
-        makeCurrent();
+        Surface()->makeCurrent();
         const QRect target = Target();
         const qreal ratio = devicePixelRatioF();
         const int x = static_cast<int>((target.center().x()) * ratio);
         const int bottom = static_cast<int>((height() - target.bottom() - 1) * ratio);
         const int rows = static_cast<int>(target.height() * ratio);
         QVector<QRgb> column(rows);
-        context()->functions()->glReadPixels(x, bottom, 1, rows, GL_RGBA, GL_UNSIGNED_BYTE, column.data());
+        Surface()->context()->functions()->glReadPixels(x, bottom, 1, rows, GL_RGBA, GL_UNSIGNED_BYTE, column.data());
         m_columns.append(column);
     }
 };
 
-// One paint request delivered now, as the window system delivers it.
-void Paint(QWidget& tile)
+// One paint request delivered now to the widget the tile paints on, as the
+// window system delivers it.
+void Paint(C_TWebcamWidget& tile)
 {
-    QPaintEvent event(tile.rect());
-    QCoreApplication::sendEvent(&tile, &event);
+    QWidget* canvas = tile.Canvas();
+    QPaintEvent event(canvas->rect());
+    QCoreApplication::sendEvent(canvas, &event);
 }
 
 QImage Solid(const QSize& size, const QColor& colour)
@@ -84,8 +87,10 @@ protected:
     void SetUp() override
     {
         VorlequinTest::SetUp();
+        m_savedOpenGL = C_TMain::openGLOK;
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "the tile paints through OpenGL: it needs a real X display";
+        C_TMain::openGLOK = true;
         Solid(QSize(160, 120), Qt::gray).save(m_themeFolder.File(QStringLiteral("webcam.png")));
         m_savedBoard = m_core->m_dropManager;
         m_core->m_dropManager = &m_board;
@@ -94,6 +99,7 @@ protected:
     {
         if (m_core != nullptr)
             m_core->m_dropManager = m_savedBoard;
+        C_TMain::openGLOK = m_savedOpenGL;
         VorlequinTest::TearDown();
     }
 
@@ -109,6 +115,7 @@ protected:
 
     SnapshotBoard m_board;
     C_TDropfile* m_savedBoard = nullptr;
+    bool m_savedOpenGL = false;
 };
 
 TEST_F(WebcamWidgetTest, FramesRaiseGeometryOnlyWhenTheirSizeChanges)
