@@ -9,6 +9,7 @@
 #include "BenchRatios.h"
 
 #include "gui/C_TWebcamWidget.h"
+#include "manager/C_TMain.h"
 #include "utils/C_TDatetime.h"
 
 #include <QApplication>
@@ -131,20 +132,31 @@ std::atomic<unsigned long long> g_clock{1000000};
 void BM_TilePaint(benchmark::State& state)
 {
     C_TDatetime::SetClockOverride([] { return g_clock.fetch_add(1000); });
+    // The tile of the OpenGL board, which paints on its OpenGL surface.
+    const bool openGL = C_TMain::openGLOK;
+    C_TMain::openGLOK = true;
     C_TWebcamWidget tile(nullptr);
-    if (!HasOpenGL(tile, state))
+    C_TMain::openGLOK = openGL;
+    tile.resize(kTileWidth, kTileHeight);
+    tile.show();
+    QOpenGLWidget* surface = tile.Surface();
+    if (surface == nullptr) {
+        state.SkipWithError("the tile holds no OpenGL surface");
+        return;
+    }
+    if (!HasOpenGL(*surface, state))
         return;
     tile.Start();
     QImage frame = Frame();
     tile.Update(frame);
-    TimedPaint(tile);
-    TimedPaint(tile);
+    TimedPaint(*surface);
+    TimedPaint(*surface);
     const int renders = tile.Renders();
     for (auto _ : state) {
         // A new frame each time, as video brings: the tile uploads it.
         frame.bits()[0] ^= 1;
         tile.Update(frame);
-        state.SetIterationTime(TimedPaint(tile));
+        state.SetIterationTime(TimedPaint(*surface));
     }
     corvale_bench::Produced(state, tile.Renders() - renders >= state.iterations(), "the tile drew no frame");
     tile.Stop();
