@@ -1,6 +1,7 @@
 #include "gui/C_TDevTail.h"
 
 #include "gui/my_editText.h"
+#include "utils/C_TLogFile.h"
 #include "utils/I_TLog.h"
 
 #include <QLineEdit>
@@ -75,7 +76,9 @@ TEST_F(DevTail, MarkupAndControlCharactersShowAsText)
 {
     Refresh({"<b>x</b> <img src=a>", QString(100 * 1024, QLatin1Char('y')), QStringLiteral("bell \a end")});
     EXPECT_TRUE(Plain().contains("<b>x</b> <img src=a>"));
-    EXPECT_TRUE(Plain().contains(QString(100 * 1024, QLatin1Char('y'))));
+    // As long as the log keeps a line, and the length it did not keep.
+    EXPECT_TRUE(Plain().contains(QString(C_TLogFile::kMaxLineChars / 2, QLatin1Char('y'))));
+    EXPECT_TRUE(Plain().contains(QStringLiteral(" more bytes)")));
     EXPECT_TRUE(Plain().contains("end"));
 }
 
