@@ -325,9 +325,9 @@ void C_ZEKSynchObject::SetULong32List(C_ZEKULong32List list)
     // package's bound: a longer list keeps its first cells, a growth past
     // the bound changes nothing.
     if (static_cast<unsigned int>(list.size()) > C_TProperty::kMaxSize)
-        LOG_ERROR(QStringLiteral("C_ZEKSynchObject::SetULong32List() a list of %1 numbers keeps its first %2")
-                      .arg(list.size())
-                      .arg(C_TProperty::kMaxSize));
+        LOG_ERROR(
+            CORVALE_FUNC
+            + QStringLiteral(" a list of %1 numbers keeps its first %2").arg(list.size()).arg(C_TProperty::kMaxSize));
     const unsigned int count = std::min(static_cast<unsigned int>(list.size()), C_TProperty::kMaxSize);
     I_TProperty* property = Property(kULong32ListProperty);
     const long long cells = property != nullptr ? static_cast<long long>(property->GetSize()) : 0;
@@ -335,8 +335,7 @@ void C_ZEKSynchObject::SetULong32List(C_ZEKULong32List list)
     lua_State* L = CurrentLuaState();
     C_TScriptLimits* limits = L != nullptr ? C_TScriptLimits::Of(L) : nullptr;
     if (limits != nullptr && !limits->FitsMade(growth)) {
-        LOG_ERROR(QStringLiteral("C_ZEKSynchObject::SetULong32List() refused: the package would hold more than its "
-                                 "bound"));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" refused: the package would hold more than its bound"));
         return;
     }
     if (property != nullptr)
