@@ -29,6 +29,8 @@ const QString kHomeLaidOut = QStringLiteral("Main > home shown");
 const QString kOwnJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 // The join panel's and the side panel's buttons.
 const QColor kPanelButtonColour(42, 157, 143);
+// The home script's room tiles' header.
+const QColor kTileHeaderColour(0x7a, 0x3e, 0x9d);
 const QString kRefusalBox = QStringLiteral("corvale - Cannot connect");
 
 struct S_THome
@@ -118,8 +120,10 @@ TEST_P(WrongJoinCode, SaysNoRoomHasTheCodeAndGivesTheWholeHomeBack)
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
             const QImage now = SettledPicture(ann);
-            const bool settled =
-                !home.isNull() && PixelsNear(now, kPanelButtonColour, -1, 24) > 1000 && ShareChanged(home, now) < 0.005;
+            // The panels painted, the home script's tiles drawn on the board.
+            const bool whole = PixelsNear(now, kPanelButtonColour, -1, 24) > 1000
+                               && (!GetParam().homePackage || PixelsNear(now, kTileHeaderColour, -1, 24) > 1000);
+            const bool settled = whole && !home.isNull() && ShareChanged(home, now) < 0.005;
             home = now;
             return settled;
         },
