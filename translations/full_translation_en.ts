@@ -819,6 +819,10 @@ Please try again later.</translation>
         <translation>Only letters, digits, . and - are allowed.</translation>
     </message>
     <message>
+        <source>Aucune salle ne porte ce code.</source>
+        <translation>No room has this code.</translation>
+    </message>
+    <message>
         <source>La salle n&apos;est pas encore ouverte.</source>
         <translation>The room is not open yet.</translation>
     </message>

@@ -409,6 +409,10 @@ Veuillez réessayer plus tard.</translation>
         <translation>Seulement les lettres, chiffres, . et - sont authorisés.</translation>
     </message>
     <message>
+        <source>Aucune salle ne porte ce code.</source>
+        <translation>Aucune salle ne porte ce code.</translation>
+    </message>
+    <message>
         <source>La salle n&apos;est pas encore ouverte.</source>
         <translation>La salle n&apos;est pas encore ouverte.</translation>
     </message>

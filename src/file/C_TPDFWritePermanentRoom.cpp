@@ -275,10 +275,15 @@ void C_TPDFWritePermanentRoom::addSummary()
         label(Tr("Dur\xc3\xa8"
                  "e : "));
         SetBold(false);
-        // Without a room connection nothing has been counted.
-        I_TServersManager* servers = I_TServersManager::getInstance();
-        I_TSequencerClient* sequencer = servers != nullptr ? servers->GetSequencerClient(SERVER_LOGICAL) : nullptr;
-        const long long elapsed = sequencer != nullptr ? std::max(0LL, sequencer->GetEllapsedMsec()) : 0;
+        long long elapsed = 0;
+        if (PDFWritePermanentRoomHooks().meetingMs) {
+            elapsed = std::max(0LL, PDFWritePermanentRoomHooks().meetingMs());
+        } else {
+            // Without a room connection nothing has been counted.
+            I_TServersManager* servers = I_TServersManager::getInstance();
+            I_TSequencerClient* sequencer = servers != nullptr ? servers->GetSequencerClient(SERVER_LOGICAL) : nullptr;
+            elapsed = sequencer != nullptr ? std::max(0LL, sequencer->GetEllapsedMsec()) : 0;
+        }
         const long long minutes = elapsed / 60000;
         value(Tr("%1 h %2 min").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0')));
         m_cursor += 150;

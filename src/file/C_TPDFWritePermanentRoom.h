@@ -35,6 +35,9 @@ public:
         // The picture the table's script chose for the top of every page
         // after the cover; empty when none.
         std::function<QString()> reportHeader;
+        // How long the meeting ran, in milliseconds; without it, the room
+        // server's session clock, which is gone once the link to it is.
+        std::function<long long()> meetingMs;
     };
     static void SetHooks(const S_THooks& hooks);
     static const S_THooks& GetHooks();

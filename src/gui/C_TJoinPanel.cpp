@@ -36,5 +36,9 @@ void C_TJoinPanel::RemoveError()
 
 void C_TJoinPanel::GiveFocus()
 {
+    // The keyboard comes to the field for a new code: the one it holds
+    // (the last room's) is selected, so what is typed replaces it. Hiding
+    // the field took away the selection the leave had made.
     CodeEdit()->setFocus(Qt::OtherFocusReason);
+    CodeEdit()->selectAll();
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QLineEdit>
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
 #include <QMutex>
@@ -154,6 +155,9 @@ public:
     // maintenance page in its place; negative pages are ignored.
     void SetPageToGo(int page);
     void HideAllForNonTableWidget();
+    // The home script's panels as the loading page found them: a join that
+    // fails gives them back, the home as the script laid it out.
+    void GiveTheHomeBack();
     // Connected: unplugged from the backend, or the first four network flags up.
     bool ConnectivityOK() const;
     bool InternetConnected() const;
@@ -357,6 +361,9 @@ public:
     bool m_participantDedocked = false;
     // The side panel stands at the right, as high as the centre (no home script).
     bool m_sidePanelDocked = false;
+    // The panels of the home script's page that the window hid for another
+    // page (loading, offline); empty while it hid none.
+    QList<QWidget*> m_homePanelsHidden;
     // The width of the side panel docked at the right of the centre.
     static constexpr int SidePanelWidth = 360;
     bool m_visioMode = false;

@@ -31,7 +31,7 @@ const char* JoinErrorText(qint64 code)
     case 1: return "Erreur durant la connexion .\nVeuillez réessayer plus tard.";
     case 103: return "Le mot de passe pour cette salle est incorrect.";
     case 201: return "Seulement les lettres, chiffres, . et - sont authorisés.";
-    case 202:
+    case 202: return "Aucune salle ne porte ce code.";
     case 206:
     case 208:
     case 215: return "La salle n'est pas encore ouverte.";
@@ -68,8 +68,12 @@ void Vorlequin::ShowJoinFailure(int id, qint64 code)
         if (id == CORE_MSG_CONTACT_SERVER_CONNECT)
             m_serversUnreachableShown = true;
     }
-    if (C_TMain* core = C_TMain::getInstance())
+    if (C_TMain* core = C_TMain::getInstance()) {
         core->LogUI(QStringLiteral("Vorlequin > join ended with code %1").arg(code));
+        if (!text.isEmpty())
+            core->LogUI(QStringLiteral("Vorlequin > join refused: ")
+                        + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
     if (!text.isEmpty())
         C_TMessageBox::critical(this, TranslatedJoin("Connexion impossible"), text, m_lastMessageId, nullptr,
                                 QMessageBox::Ok, QMessageBox::NoButton, 600);
@@ -77,6 +81,7 @@ void Vorlequin::ShowJoinFailure(int id, qint64 code)
     if (m_loggedIn) {
         SetPageToGo(PAGE_TABLE);
         OfferJoinWithoutHomeScript();
+        GiveTheHomeBack();
     }
 }
 

@@ -36,7 +36,9 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -121,6 +123,18 @@ void Vorlequin::SetPageToGo(int page)
 
 void Vorlequin::HideAllForNonTableWidget()
 {
+    // The home script laid its page out once and keeps no watch on it: what
+    // the window hides of it here is the window's to give back. A second
+    // hide finds nothing shown and keeps what the first found.
+    if (HomeScriptRuns()) {
+        QList<QWidget*> shown;
+        for (QWidget* panel : std::initializer_list<QWidget*>{m_rightPanel, m_contactPanel, m_editPanel, m_loginPanel,
+                                                              m_joinPanel, m_createAccountPanel, m_savePanel})
+            if (!panel->isHidden())
+                shown.append(panel);
+        if (!shown.isEmpty())
+            m_homePanelsHidden = shown;
+    }
     m_rightPanel->SetVisible(false);
     m_contactPanel->SetVisible(false);
     m_rightPanel->SetModeVisible(false);
@@ -131,6 +145,22 @@ void Vorlequin::HideAllForNonTableWidget()
     m_savePanel->hide();
     m_ratingPanel->hide();
     PostScriptEvent(S_TEventTypes::HideAll);
+}
+
+void Vorlequin::GiveTheHomeBack()
+{
+    const QList<QWidget*> panels = std::exchange(m_homePanelsHidden, {});
+    if (panels.isEmpty() || !HomeScriptRuns() || m_inMeeting)
+        return;
+    for (QWidget* panel : panels)
+        panel->show();
+    m_rightPanel->raise();
+    // The home script handed the keyboard to the code field: it has it
+    // again, the code it holds selected, so that a new one replaces it.
+    if (panels.contains(m_joinPanel))
+        m_joinPanel->GiveFocus();
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > home shown again"));
 }
 
 void Vorlequin::Join(const QString& code, const QString& context, const QString& argument)
@@ -195,6 +225,8 @@ void Vorlequin::continueOffline()
 
 void Vorlequin::EnterTheMeeting()
 {
+    // The room's table replaces the home script's page.
+    m_homePanelsHidden.clear();
     emit ShowFocusUISignal();
     if (m_meetingCode != kDemoRoom)
         m_joinPanel->CodeEdit()->setText(m_meetingCode);

@@ -109,6 +109,14 @@ QString DocumentNamedBy(I_TItem* page)
     return object != nullptr ? object->GetSynchMemberString(QStringLiteral("document")) : QString();
 }
 
+// The name a table's script gave a document's object ("name": the file the
+// document was made of); empty when it gave none.
+QString DocumentName(I_TItem* document)
+{
+    C_ZEKSynchObject* object = document != nullptr ? document->GetZEKObject(true) : nullptr;
+    return object != nullptr ? object->GetSynchMemberString(QStringLiteral("name")) : QString();
+}
+
 unsigned long long LocalUser()
 {
     const I_TServersManager* servers = I_TServersManager::getInstance();
@@ -222,7 +230,12 @@ bool C_TItemManager::ExportLoosePage(const QString& path, I_TPDFExporter* export
     // The loose pages that name one document are that document, exported
     // once, at its first page's turn, its pages in the order they were made.
     QList<I_TSynchItem*> pages{page};
+    QString name;
     if (const QString document = DocumentNamedBy(page); !document.isEmpty()) {
+        bool isId = false;
+        const unsigned int documentId = document.toUInt(&isId);
+        if (isId)
+            name = DocumentName(GetClientItem(documentId));
         pages.clear();
         for (I_TItem* listed : m_exportList) {
             if (listed->GetClass() != QLatin1String("ViewerPage") || listed->GetMemberOf() != nullptr
@@ -234,7 +247,7 @@ bool C_TItemManager::ExportLoosePage(const QString& path, I_TPDFExporter* export
         }
     }
     const QString title = Word("Document") + QStringLiteral(" ") + ThreeDigits(++m_exportCounters.documents);
-    return ExportPages(path, exporter, QStringLiteral("ViewerWidget"), title, pages);
+    return ExportPages(path, exporter, QStringLiteral("ViewerWidget"), title, pages, name);
 }
 
 bool C_TItemManager::ExportViewerAndWB(const QString& path, I_TPDFExporter* exporter, I_TItem* item)
@@ -247,12 +260,14 @@ bool C_TItemManager::ExportViewerAndWB(const QString& path, I_TPDFExporter* expo
         title = Word("Document") + QStringLiteral(" ") + ThreeDigits(++m_exportCounters.documents);
     else
         title = Word("WhiteBoard") + QStringLiteral(" ") + ThreeDigits(++m_exportCounters.whiteboards);
-    return ExportPages(path, exporter, itemClass, title, item->GetMembers());
+    const QString name = itemClass == QLatin1String("ViewerWidget") ? DocumentName(item) : QString();
+    return ExportPages(path, exporter, itemClass, title, item->GetMembers(), name);
 }
 
 bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, const QString& itemClass,
-                                 const QString& title, const QList<I_TSynchItem*>& pages)
+                                 const QString& title, const QList<I_TSynchItem*>& pages, const QString& name)
 {
+    const QString caption = name.isEmpty() ? title : name;
     const int pageCount = static_cast<int>(pages.size());
     // A page shows a bitmap of its own (not the blank whiteboard page).
     const auto showsBitmap = [this](I_TItem* page) {
@@ -339,7 +354,7 @@ bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, 
         QPixmap image = RenderForExport(page);
         const QString digits = ExportPageDigits(number, pageCount);
         if (exporter != nullptr)
-            exporter->Addimage(image, title, number, pageClass);
+            exporter->Addimage(image, caption, number, pageClass);
         if (document != nullptr)
             document->AddImageToOneDocument(image);
         else if (!path.isEmpty())

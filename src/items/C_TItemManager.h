@@ -169,9 +169,11 @@ public:
     // loose pages that name the same document, of all of them.
     bool ExportLoosePage(const QString& path, I_TPDFExporter* exporter, I_TItem* page);
     // The pages of a document, a whiteboard or a snapshot of that class,
-    // under that title: images to the exporter, files in the folder.
+    // under that title: images to the exporter, files in the folder. The
+    // exporter's captions name the document by its own name when it has one
+    // (the file it was made of), else by the title; the files keep the title.
     bool ExportPages(const QString& path, I_TPDFExporter* exporter, const QString& itemClass, const QString& title,
-                     const QList<I_TSynchItem*>& pages);
+                     const QList<I_TSynchItem*>& pages, const QString& name = QString());
     virtual bool ExportNotebook(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
     virtual bool ExportNoteBook2(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
     virtual bool ExportStickyNote(const QString& path, I_TPDFExporter* exporter, I_TItem* item);

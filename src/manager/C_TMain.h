@@ -788,6 +788,16 @@ public:
     bool m_joinRunning = false;
     // The room of the running table has been started by the tick.
     bool m_roomStartDone = false;
+    // How long the meeting at the table has run: the session's clock as the
+    // logical server counts it, carried on by this machine's clock from the
+    // room's start once the link to that server is gone (the table's end,
+    // when its summary is written, often comes after). 0 before any room
+    // started.
+    long long MeetingLengthMs() const;
+    // The local clock and the session's clock when the room of the table
+    // started; 0 before.
+    unsigned long long m_roomStartedAtMs = 0;
+    long long m_sessionMsAtRoomStart = 0;
 
 private:
     // The tick's session steps: the contact join and the join check, the

@@ -25,6 +25,8 @@
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TProperty.h"
+#include "synch/I_TSequencerClient.h"
+#include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
 #include "utils/OsServices.h"
 #include "video/C_TBitmapStreamManager.h"
@@ -41,12 +43,22 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // How long after leaving a room its freed memory goes back to the system.
 constexpr int kReturnFreeMemoryMs = 1000;
 
 const QString kHomePackage = QStringLiteral("Main");
+
+// The logical server's session clock; 0 without a link to that server.
+long long SessionClockMs()
+{
+    I_TServersManager* servers = I_TServersManager::getInstance();
+    I_TSequencerClient* logical = servers != nullptr ? servers->GetSequencerClient(SERVER_LOGICAL) : nullptr;
+    return logical != nullptr ? std::max(0LL, logical->GetEllapsedMsec()) : 0;
+}
 const QString kRateVersion = QStringLiteral("1.6.8.5680");
 constexpr int kAutoSaveSeconds = 180;
 
@@ -229,6 +241,16 @@ void C_TMain::TableStarted()
         StartAutoSave();
 }
 
+long long C_TMain::MeetingLengthMs() const
+{
+    const long long sinceStart =
+        m_roomStartedAtMs != 0
+            ? m_sessionMsAtRoomStart + static_cast<long long>(C_TDatetime::currentTimestamp() - m_roomStartedAtMs)
+            : 0;
+    // A clock started again by a reconnection reads less than the meeting ran.
+    return std::max(SessionClockMs(), sinceStart);
+}
+
 void C_TMain::StartTheRoomWhenReady()
 {
     if (!m_tableStarted || m_roomStartDone)
@@ -239,6 +261,8 @@ void C_TMain::StartTheRoomWhenReady()
     if (bridge == nullptr || !package->AreItemForAllLocked())
         return;
     m_roomStartDone = true;
+    m_roomStartedAtMs = C_TDatetime::currentTimestamp();
+    m_sessionMsAtRoomStart = SessionClockMs();
     bridge->Start();
     if (m_room != nullptr)
         m_room->_RoomStart();

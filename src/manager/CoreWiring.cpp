@@ -1617,6 +1617,10 @@ C_TPDFWritePermanentRoom::S_THooks PermanentRoomWriterHooks()
         const C_TMain* core = C_TMain::getInstance();
         return core != nullptr ? core->m_meetingReportHeader : QString();
     };
+    hooks.meetingMs = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->MeetingLengthMs() : 0LL;
+    };
     return hooks;
 }
 

@@ -201,6 +201,43 @@ TEST_F(PermanentRoomTest, APermanentRoomHasNoDurationAndANoteIsPlainText)
     EXPECT_TRUE(summary.contains(QStringLiteral("<b>bold</b> & more"))) << summary.toStdString();
 }
 
+// The duration is the meeting's as the core counts it, which outlasts the
+// link to the room server the summary is often written after.
+TEST_F(PermanentRoomTest, TheDurationIsTheMeetingsInHoursAndMinutes)
+{
+    const struct
+    {
+        long long ms;
+        const char* shown;
+    } cases[] = {
+        {149000, "00 h 02 min"},
+        {59999, "00 h 00 min"},
+        {3723000, "01 h 02 min"},
+        {-5, "00 h 00 min"},
+    };
+    const struct Restore
+    {
+        C_TPDFWritePermanentRoom::S_THooks hooks = C_TPDFWritePermanentRoom::GetHooks();
+        ~Restore() { C_TPDFWritePermanentRoom::SetHooks(hooks); }
+    } restore;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        C_TPDFWritePermanentRoom::S_THooks hooks = restore.hooks;
+        hooks.meetingMs = [&c] { return c.ms; };
+        C_TPDFWritePermanentRoom::SetHooks(hooks);
+        TempFolder out;
+        QString file;
+        {
+            C_TPDFWritePermanentRoom writer(out.Path(), QStringLiteral("Room"), QString());
+            ASSERT_TRUE(writer.Start());
+            writer.End();
+            file = writer.FileName();
+        }
+        const QString summary = PageText(file, 3, 3);
+        EXPECT_TRUE(summary.contains(QLatin1String(c.shown))) << summary.toStdString();
+    }
+}
+
 TEST_F(PermanentRoomTest, ACoverLogoThatIsNoPictureOrHugeStillGivesACover)
 {
     ASSERT_TRUE(m_out.Write(QStringLiteral("logo-text.png"), "not a picture"));

@@ -25,7 +25,7 @@ TEST_F(CoreMessageJoin, EveryFailureCodeShowsItsBoxAndLeavesTheMeeting)
         {5, nullptr},
         {103, "Le mot de passe pour cette salle est incorrect."},
         {201, "Seulement les lettres, chiffres, . et - sont authorisés."},
-        {202, "La salle n'est pas encore ouverte."},
+        {202, "Aucune salle ne porte ce code."},
         {206, "La salle n'est pas encore ouverte."},
         {208, "La salle n'est pas encore ouverte."},
         {215, "La salle n'est pas encore ouverte."},

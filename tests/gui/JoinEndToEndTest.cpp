@@ -164,7 +164,7 @@ TEST_F(JoinEndToEnd, ARefusedCodeShowsItsBoxAndGivesTheJoinPanelBack)
         const char* missingPackage;
         const char* text;
     } cases[] = {
-        {"no such code", 404, "", "", "La salle n'est pas encore ouverte."},
+        {"no such code", 404, "", "", "Aucune salle ne porte ce code."},
         {"the room's package cannot start", 200, "pk-s", "",
          "La mise à jour de la salle a échouée. Veuillez réesayer plus tard."},
         // One box that names the fault, before any script is asked to start.

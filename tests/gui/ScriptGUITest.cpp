@@ -303,8 +303,12 @@ TEST_F(ScriptGUI, EditorTabsAndFocusOfTheSignInAndJoinPanels)
     QApplication::setActiveWindow(m_window.get());
     ASSERT_EQ(Run("g:GetLoginPanel():SetVisible(true)"), "");
     EXPECT_EQ(QApplication::focusWidget(), m_window->GetLoginPanel()->ui.m_email);
+    // The field still holds the last room's code: the focus selects it, so
+    // that a new code typed replaces it.
+    m_window->GetJoinPanel()->CodeEdit()->setText(QStringLiteral("salon1"));
     ASSERT_EQ(Run("j = g:GetJoinPanel() j:SetVisible(true) j:GiveFocus()"), "");
     EXPECT_EQ(QApplication::focusWidget(), m_window->GetJoinPanel()->CodeEdit());
+    EXPECT_EQ(m_window->GetJoinPanel()->CodeEdit()->selectedText(), QStringLiteral("salon1"));
 }
 
 TEST_F(ScriptGUI, HostileValuesStayInsideThePanel)

@@ -385,6 +385,45 @@ TEST_F(ItemExportTest, LoosePagesNamingOneDocumentAreOneDocument)
               "Document 001.pdf, Document 002 page 01.jpg, Document 003 page 01.jpg, Document 004 page 01.jpg");
 }
 
+// A document the table's script named after the file it was made of
+// ("name" of its object) is captioned by that name in the summary, whether
+// it holds its pages or its loose pages name it; its files keep the running
+// number. A document without a name keeps the number in both.
+TEST_F(ItemExportTest, TheSummaryNamesADocumentByItsFileAndItsFilesKeepTheNumber)
+{
+    const auto named = [](I_TItem* document, const QString& name) {
+        auto* script = new C_ZEKSynchObject(document); // the item owns it
+        script->SetSynchMemberString(QStringLiteral("name"), name);
+    };
+    const unsigned int picture = Picture(64, 48);
+    I_TItem* agenda = Board(QStringLiteral("ViewerWidget"));
+    named(agenda, QStringLiteral("agenda"));
+    Page(agenda, QStringLiteral("ViewerPage"), picture);
+    I_TItem* report = Board(QStringLiteral("ViewerWidget"));
+    named(report, QStringLiteral("class-diagram"));
+    const QString reportId = QString::number(report->GetID());
+    LoosePage(picture, reportId);
+    LoosePage(picture, reportId);
+    Page(Board(QStringLiteral("ViewerWidget")), QStringLiteral("ViewerPage"), picture);
+    if (C_TScene* scene = C_TRendererView2DM::getInstance()->GetScene(2))
+        scene->Update(30);
+
+    RecordingExporter exporter(kZone);
+    ASSERT_TRUE(m_table->Export(m_user.Path(), &exporter, 0));
+    const QStringList expected = {
+        QStringLiteral("GetTable"),
+        QStringLiteral("Addimage|agenda|1|ViewerPage"),
+        QStringLiteral("Addimage|class-diagram|1|ViewerPage"),
+        QStringLiteral("Addimage|class-diagram|2|ViewerPage"),
+        QStringLiteral("Addimage|Document 004|1|ViewerPage"),
+    };
+    EXPECT_EQ(exporter.calls.join('\n').toStdString(), expected.join('\n').toStdString());
+    const QStringList written =
+        QDir(m_user.Path()).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(written.join(QStringLiteral(", ")).toStdString(),
+              "Document 001 page 01.jpg, Document 003.pdf, Document 004 page 01.jpg");
+}
+
 // A room without tables (table 255) is summarised whole: the items of its
 // default zone and of any other zone; a table's summary takes its own.
 TEST_F(ItemExportTest, TheWholeRoomsSummaryTakesEveryZone)

@@ -442,7 +442,10 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
 
     QString whole;
     ASSERT_TRUE(SummaryAfterLeaving(ann, door, &whole));
-    EXPECT_TRUE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString();
+    // The pasted document under its file's name, the capture, which has
+    // none, under its number.
+    EXPECT_TRUE(whole.contains(QStringLiteral("agenda"))) << whole.toStdString();
+    EXPECT_FALSE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString();
     EXPECT_TRUE(whole.contains(QStringLiteral("Document 002"))) << whole.toStdString() << ann.Trace();
     EXPECT_FALSE(whole.contains(QStringLiteral("Document 003"))) << whole.toStdString();
     EXPECT_EQ(ann.Count(QStringLiteral(" left out")), 0) << ann.Trace();

@@ -1,8 +1,8 @@
 // Ann and Bob at the sample table of corvale-localserver: Ann pastes a
 // one-page PDF, which lies on the board as a picture, then a two-page one,
 // and asks for the room's summary; the server goes away and she leaves. The
-// summary names both participants and lists each pasted document once, the
-// longer one with its pages, its cover shows the date whole,
+// summary names both participants and lists each pasted document once, by
+// its file's name, the longer one with its pages, its cover shows the date whole,
 // and as the desktop's opener cannot show the export folder (it fails as
 // xdg-open does without a file manager), the window says where the files
 // went.
@@ -122,13 +122,14 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCover
     EXPECT_TRUE(summary.contains(QStringLiteral("- ann"), Qt::CaseInsensitive)) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- bob"), Qt::CaseInsensitive)) << summary.toStdString();
 
-    // Each pasted document lies in the summary as one working document: the
-    // page alone, the two pages under one name.
+    // Each pasted document lies in the summary as one working document,
+    // under the name of the file it was made of: the page alone, the two
+    // pages under one name.
     const QString whole = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    EXPECT_TRUE(whole.contains(QRegularExpression(QStringLiteral("Document 001\\s*\\n")))) << whole.toStdString();
-    EXPECT_TRUE(whole.contains(QStringLiteral("Document 002 page 1"))) << whole.toStdString();
-    EXPECT_TRUE(whole.contains(QStringLiteral("Document 002 page 2"))) << whole.toStdString();
-    EXPECT_FALSE(whole.contains(QStringLiteral("Document 003"))) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(QRegularExpression(QStringLiteral("agenda\\s*\\n")))) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(QStringLiteral("report page 1"))) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(QStringLiteral("report page 2"))) << whole.toStdString();
+    EXPECT_FALSE(whole.contains(QStringLiteral("Document 0"))) << whole.toStdString();
 
     // The cover's date: dark rows in its band, none of them where the band's
     // edge would cut the glyphs (they end above the name's band, and more

@@ -255,6 +255,27 @@ TEST_F(LoopbackJoinTest, ALoadedSavesCamerasAreSetBeforeItsItemsAreRead)
     C_TRendererView2DM::Destroy();
 }
 
+// The meeting's length runs from the room's start on, also once the room
+// server's link, whose clock counted it, is gone: the table's summary is
+// written at its end, after the link went.
+TEST_F(LoopbackJoinTest, TheMeetingsLengthOutlastsTheLinkToTheRoomServer)
+{
+    Join();
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+    EXPECT_EQ(m_core->MeetingLengthMs(), 0) << "no room started yet";
+    m_packages->Current()->m_itemsLocked = true;
+    Tick();
+    ASSERT_EQ(m_gui.WithId(CORE_MSG_TABLE_ENTERED).size(), 1);
+    const long long atStart = m_core->MeetingLengthMs();
+
+    Tick(149000);
+    I_TServersManager::getInstance()->DisconnectAll();
+    const long long length = m_core->MeetingLengthMs();
+    EXPECT_GE(length, atStart + 149000);
+    EXPECT_LT(length, atStart + 149000 + 1000);
+}
+
 // The creator of the session builds the table on the logical server's session
 // description; the table starts once the user's own description came too,
 // whichever arrives first.
