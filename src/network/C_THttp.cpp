@@ -200,7 +200,15 @@ void C_THttp::ApplyTls(QNetworkRequest& request)
 
 void C_THttp::Release(QNetworkReply* reply)
 {
-    reply->disconnect();
+    // Only the signals this class listens to: the abort must still reach
+    // the access manager's own thread, which closes the connection of an
+    // answer not yet whole (all of the reply's connections gone, it stayed
+    // open, holding one of the host's few connections).
+    QObject::disconnect(reply, &QNetworkReply::finished, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::readyRead, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::uploadProgress, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::downloadProgress, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::encrypted, nullptr, nullptr);
     reply->abort();
     reply->deleteLater();
 }
