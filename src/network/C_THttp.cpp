@@ -9,6 +9,7 @@
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
 #include "network/C_TTcpNoDelay.h"
+#include "network/I_TRequestBound.h"
 #include "utils/C_TConstants.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_Utils.h"
@@ -109,6 +110,73 @@ unsigned int Size(qint64 bytes)
     return bytes > 0 ? static_cast<unsigned int>(std::min<qint64>(bytes, 0xFFFFFFFFLL)) : 0u;
 }
 
+// The bound of the thread's requests, and the one whose wait runs the
+// thread's events now (the bound is lifted meanwhile).
+thread_local I_TRequestBound* t_bound = nullptr;
+thread_local I_TRequestBound* t_lifted = nullptr;
+
+// A request the thread's bound refuses: nothing is sent.
+bool Refused(const QString& uri)
+{
+    return t_bound != nullptr && !t_bound->Admit(uri);
+}
+
+// Brackets one wait for the bound it answers to: the thread's, or, for a
+// request of the program's own made inside a lifted wait, the lifted one.
+class C_TWaitCharge
+{
+public:
+    C_TWaitCharge()
+        : m_bound(t_bound)
+        , m_lifted(t_bound == nullptr ? t_lifted : nullptr)
+    {
+        if (m_bound != nullptr)
+            m_bound->WaitBegins();
+        else if (m_lifted != nullptr)
+            m_lifted->OwnWaitBegins();
+    }
+    ~C_TWaitCharge()
+    {
+        if (m_bound != nullptr)
+            m_bound->WaitEnds();
+        else if (m_lifted != nullptr)
+            m_lifted->OwnWaitEnds();
+    }
+    C_TWaitCharge(const C_TWaitCharge&) = delete;
+    C_TWaitCharge& operator=(const C_TWaitCharge&) = delete;
+    I_TRequestBound* Bound() const { return m_bound; }
+
+private:
+    I_TRequestBound* const m_bound;
+    I_TRequestBound* const m_lifted;
+};
+
+// Lifts the bound for one pass of its wait.
+class C_TLift
+{
+public:
+    explicit C_TLift(I_TRequestBound* bound)
+        : m_bound(t_bound)
+        , m_lifted(t_lifted)
+    {
+        if (bound != nullptr) {
+            t_bound = nullptr;
+            t_lifted = bound;
+        }
+    }
+    ~C_TLift()
+    {
+        t_bound = m_bound;
+        t_lifted = m_lifted;
+    }
+    C_TLift(const C_TLift&) = delete;
+    C_TLift& operator=(const C_TLift&) = delete;
+
+private:
+    I_TRequestBound* const m_bound;
+    I_TRequestBound* const m_lifted;
+};
+
 } // namespace
 
 // Counts a running call; the last one to end performs a pending release.
@@ -185,6 +253,13 @@ unsigned int C_THttp::GetReplyHeaderSize(const QNetworkReply* reply)
     return size;
 }
 
+I_TRequestBound* C_THttp::SetThreadBound(I_TRequestBound* bound)
+{
+    I_TRequestBound* previous = t_bound;
+    t_bound = bound;
+    return previous;
+}
+
 void C_THttp::CheckFirstRequestForUnplugged()
 {
     if (m_firstRequest.exchange(false))
@@ -200,7 +275,15 @@ void C_THttp::ApplyTls(QNetworkRequest& request)
 
 void C_THttp::Release(QNetworkReply* reply)
 {
-    reply->disconnect();
+    // Only the signals this class listens to: the abort must still reach
+    // the access manager's own thread, which closes the connection of an
+    // answer not yet whole (all of the reply's connections gone, it stayed
+    // open, holding one of the host's few connections).
+    QObject::disconnect(reply, &QNetworkReply::finished, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::readyRead, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::uploadProgress, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::downloadProgress, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::encrypted, nullptr, nullptr);
     reply->abort();
     reply->deleteLater();
 }
@@ -226,14 +309,22 @@ void C_THttp::deleteReply()
         Release(reply);
 }
 
-C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts,
+C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts, const QString& uri,
                              S_TNoDelay* noDelay)
 {
+    const C_TWaitCharge charge;
+    I_TRequestBound* bound = charge.Bound();
     for (;;) {
         if (reply->isFinished() || reply->error() != QNetworkReply::NoError)
             return eWait::Finished;
         if (m_abort)
             return eWait::Aborted;
+        if (bound != nullptr && !bound->MayWait()) {
+            LOG_WARNING(CORVALE_FUNC + QLatin1Char(' ') + uri
+                        + QStringLiteral(" > stopped: its caller's time passed while it waited"));
+            bound->Stopped(uri);
+            return eWait::Stopped;
+        }
         // One pass: this thread's events run until the reply ends or 25 ms pass.
         QEventLoop pass;
         QTimer tick;
@@ -242,13 +333,17 @@ C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs
         connect(reply, &QNetworkReply::finished, &pass, &QEventLoop::quit);
         const bool looking = noDelay != nullptr && noDelay->port != 0 && Now() < noDelay->untilMs;
         tick.start(looking ? NoDelayPassMs : PassMs);
-        pass.exec();
+        {
+            // What runs now is not the caller's.
+            const C_TLift lift(bound);
+            pass.exec();
+            if (pumpContacts) {
+                C_TContactServer::UpdateReadAll();
+                C_TContactServer::UpdateSendAll();
+            }
+        }
         if (looking && C_TTcpNoDelay::ApplyToPeer(noDelay->address, noDelay->port) > 0)
             noDelay->port = 0;
-        if (pumpContacts) {
-            C_TContactServer::UpdateReadAll();
-            C_TContactServer::UpdateSendAll();
-        }
         if (m_abort)
             return eWait::Aborted;
         if (deadlineMs != 0 && Now() > deadlineMs)
@@ -294,8 +389,11 @@ C_TRestResult* C_THttp::Exec(C_TRestRequest& request, bool asynchronous, int tim
     if (Unplugged())
         return new C_TRestResult(200, nullptr);
 
-    C_TBusy busy(this);
     const QString uri = C_TRestRequest::MaskTokens(request.GetURI());
+    if (Refused(uri))
+        return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);
+
+    C_TBusy busy(this);
     LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri
          + (asynchronous ? QStringLiteral(" start asynchronous") : QStringLiteral(" start synchronous")));
     SetGenericRequestHeader(request);
@@ -359,7 +457,8 @@ C_TRestResult* C_THttp::Exec(C_TRestRequest& request, bool asynchronous, int tim
     }
 
     const unsigned long long t1 = Now();
-    const eWait waited = Wait(reply, t1 + static_cast<unsigned long long>(std::max(timeoutMs, 0)), false, &noDelay);
+    const eWait waited =
+        Wait(reply, t1 + static_cast<unsigned long long>(std::max(timeoutMs, 0)), false, uri, &noDelay);
     return Conclude(reply, *answer, waited, uri, timeoutMs, body.size(), t1, binaryResult);
 }
 
@@ -373,7 +472,8 @@ C_TRestResult* C_THttp::Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait 
         CheckFirstRequestForUnplugged();
         return new C_TRestResult(2, nullptr);
     }
-    if (waited == eWait::Aborted || m_abort) {
+    // A request its caller's bound stopped says nothing of the host.
+    if (waited == eWait::Aborted || waited == eWait::Stopped || m_abort) {
         Release(reply);
         return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);
     }
@@ -444,9 +544,12 @@ void C_THttp::ExecRequestThen(C_TRestRequest& request, int timeoutMs, std::funct
     if (Unplugged())
         return answerLater(new C_TRestResult(200, nullptr));
 
+    const QString uri = C_TRestRequest::MaskTokens(request.GetURI());
+    if (Refused(uri))
+        return answerLater(new C_TRestResult(ERR_INTERNAL_ERROR, nullptr));
+
     // The transport stays until the answer is handed over.
     auto busy = std::make_shared<C_TBusy>(this);
-    const QString uri = C_TRestRequest::MaskTokens(request.GetURI());
     LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" start asynchronous"));
     SetGenericRequestHeader(request);
     ApplyTls(request);
@@ -520,6 +623,8 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
         return ERR_INTERNAL_ERROR;
     if (Unplugged() && !evenIfUnplugged)
         return 0;
+    if (Refused(shown))
+        return ERR_INTERNAL_ERROR;
 
     QMutexLocker downloadLock(&m_downloadMutex);
     C_TBusy busy(this);
@@ -549,7 +654,7 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
                   + QStringLiteral(" Critical Error : QNetworkReply header is NULL"));
         return ERR_INTERNAL_ERROR;
     }
-    eWait waited = Wait(headReply, deadline, false);
+    eWait waited = Wait(headReply, deadline, false, shown);
     if (waited != eWait::Finished) {
         Release(headReply);
         discard();
@@ -598,7 +703,7 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
             lastBytes = received;
         });
     }
-    waited = Wait(reply, deadline, true);
+    waited = Wait(reply, deadline, true, shown);
     if (waited != eWait::Finished) {
         Release(reply);
         discard();
@@ -653,7 +758,8 @@ int C_THttp::UploadFile(const QUrl& url, const QString& filePath, bool progress)
         delete file;
         return 3;
     }
-    if (m_abort) {
+    const QString shown = C_TRestRequest::MaskTokens(url.toString());
+    if (m_abort || Refused(shown)) {
         delete file;
         return ERR_INTERNAL_ERROR;
     }
@@ -680,14 +786,14 @@ int C_THttp::UploadFile(const QUrl& url, const QString& filePath, bool progress)
             lastBytes = sent;
         });
 
-    const eWait waited = Wait(reply, t0 + static_cast<unsigned long long>(UploadTimeoutMs), false);
+    const eWait waited = Wait(reply, t0 + static_cast<unsigned long long>(UploadTimeoutMs), false, shown);
     int result = 0;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     if (waited == eWait::TimedOut) {
         LOG_ERROR(QStringLiteral("C_THttp::UploadFile()  TIME OUT : HTTP_DEFAULT_TIMEOUT*200 exceeded"));
         result = 2;
-    } else if (waited == eWait::Aborted || m_abort) {
+    } else if (waited == eWait::Aborted || waited == eWait::Stopped || m_abort) {
         result = ERR_INTERNAL_ERROR;
     } else if (status >= 200 && status < 300 && !TransportFailed(error)) {
         LOG1(QStringLiteral("C_THttp::UploadFile() >  HTTP_SUCCESS"));

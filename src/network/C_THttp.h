@@ -17,6 +17,7 @@
 #include <memory>
 
 class C_TRestRequest;
+class I_TRequestBound;
 class QNetworkReply;
 
 // The HTTP transport of the backend client: runs one REST request with the
@@ -38,6 +39,15 @@ class QNetworkReply;
 // writes the answer to a file as it arrives, within the caller's bound.
 // Every transfer silent for HTTP_DEFAULT_TIMEOUT ends; an asynchronous call
 // ends within its time-out (HTTP_DEFAULT_TIMEOUT when none).
+//
+// A caller that is not the program's own code (a table package's call)
+// installs a bound for its thread (I_TRequestBound): every request it makes
+// asks the bound first (a refusal sends nothing and answers
+// ERR_INTERNAL_ERROR), and a synchronous one asks it between passes whether
+// it may wait on; one it stops is aborted, its connection closed, and answers
+// ERR_INTERNAL_ERROR without marking the host failed. While a pass runs the
+// thread's events the bound is lifted, so the program's own requests made
+// then keep to their own time-outs; the bound is told how long they waited.
 //
 // Threads: one instance serves the thread that created it. Abort() (the stop
 // flag) may be set from any thread: once set, nothing new is sent and every
@@ -100,6 +110,10 @@ public:
     void ReleaseWhenIdle();
     bool IsBusy() const;
 
+    // The bound of the calling thread's requests from now on (null: none);
+    // answers the one it replaces, for the caller to put back.
+    static I_TRequestBound* SetThreadBound(I_TRequestBound* bound);
+
     // Tests: the process's first request starts again.
     static void ResetFirstRequest() { m_firstRequest = true; }
 
@@ -113,6 +127,7 @@ private:
         Finished,
         TimedOut,
         Aborted,
+        Stopped, // by the thread's bound
     };
     class C_TBusy;
 
@@ -126,9 +141,6 @@ private:
         unsigned long long untilMs = 0;
     };
 
-    // Waits in passes of at most 25 ms until the reply finished or failed,
-    // the stop flag is set or now passes deadlineMs (0: no deadline). With a
-    // pending noDelay, short passes look for the connection meanwhile.
     // What arrived of a REST answer, within its bound: in body, or written
     // to file when there is one.
     struct S_TAnswer
@@ -147,7 +159,12 @@ private:
     C_TRestResult* Exec(C_TRestRequest& request, bool asynchronous, int timeoutMs, bool binaryResult,
                         bool uploadProgress, bool downloadProgress, const std::shared_ptr<S_TAnswer>& answer);
 
-    eWait Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts, S_TNoDelay* noDelay = nullptr);
+    // Waits in passes of at most 25 ms until the reply finished or failed,
+    // the stop flag is set, now passes deadlineMs (0: no deadline) or the
+    // thread's bound stops the request (uri, as logged, names it). With a
+    // pending noDelay, short passes look for the connection meanwhile.
+    eWait Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts, const QString& uri,
+               S_TNoDelay* noDelay = nullptr);
     // The result of a reply that ended as waited says; releases the reply.
     C_TRestResult* Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait waited, const QString& uri, int timeoutMs,
                             qint64 bodySize, unsigned long long t1, bool binaryResult);

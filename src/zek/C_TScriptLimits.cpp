@@ -1,5 +1,6 @@
 #include "zek/C_TScriptLimits.h"
 
+#include "network/C_THttp.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TPatternCost.h"
 
@@ -226,8 +227,15 @@ int C_TScriptLimits::ProtectedCall(lua_State* L, int arguments, int results, int
         limits->m_callStartMs = Now();
         limits->m_callStartThreadMs = ThreadNow(limits->m_callStartMs);
         limits->m_deadlineMs = limits->m_callStartMs + limits->m_maxCallMs;
+        limits->m_waitExtraMs = 0;
+        limits->m_ownMs = 0;
+        limits->m_stoppedRequest.clear();
+        limits->m_refusedRequest.clear();
     }
+    // The backend requests the call makes on this thread answer to its limits.
+    I_TRequestBound* const previousBound = C_THttp::SetThreadBound(limits);
     const int status = lua_pcall(L, arguments, results, handler);
+    C_THttp::SetThreadBound(previousBound);
     --limits->m_depth;
     if (outermost) {
         const long long endMs = Now();
@@ -298,8 +306,106 @@ void C_TScriptLimits::CountOverrun(eStop why)
 
 void C_TScriptLimits::CheckTime(lua_State* L)
 {
-    if (m_depth > 0 && PastTime())
+    if (m_depth == 0)
+        return;
+    if (PastTime())
         Overrun(L, true);
+    if (!m_refusedRequest.isEmpty())
+        RefuseRequest(L);
+}
+
+int C_TScriptLimits::RefuseRequest(lua_State* L)
+{
+    // The message is Lua's before the member is cleared: the error jump
+    // leaves no C++ object behind.
+    luaL_where(L, 1);
+    lua_pushfstring(L, "backend request refused: more than %d a second from one package (%s)",
+                    kBackendRequestsPerSecond, m_refusedRequest.constData());
+    m_refusedRequest.clear();
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+bool C_TScriptLimits::Admit(const QString& uri)
+{
+    const long long now = Now();
+    if (m_tokensAtMs >= 0)
+        m_requestTokens =
+            std::min(static_cast<double>(kBackendRequestBurst),
+                     m_requestTokens
+                         + static_cast<double>(std::max(0LL, now - m_tokensAtMs)) * kBackendRequestsPerSecond / 1000.0);
+    m_tokensAtMs = now;
+    if (m_requestTokens >= 1.0) {
+        m_requestTokens -= 1.0;
+        return true;
+    }
+    if (m_refusedRequest.isEmpty())
+        m_refusedRequest = uri.toUtf8();
+    int refused = 0;
+    if (m_refusalLog.Count(refused))
+        LOG_ERROR(QStringLiteral("C_TScriptLimits > a package asked the backend more than %1 times a second; %2 "
+                                 "request(s) refused since the last line, the last one %3")
+                      .arg(kBackendRequestsPerSecond)
+                      .arg(refused)
+                      .arg(uri));
+    return false;
+}
+
+void C_TScriptLimits::WaitBegins()
+{
+    if (m_waitDepth++ > 0)
+        return;
+    m_waitStartMs = Now();
+    m_waitStartThreadMs = ThreadNow(m_waitStartMs);
+}
+
+void C_TScriptLimits::WaitEnds()
+{
+    if (m_waitDepth == 0 || --m_waitDepth > 0)
+        return;
+    const long long now = Now();
+    m_waitExtraMs += std::max(0LL, (now - m_waitStartMs) - (ThreadNow(now) - m_waitStartThreadMs));
+}
+
+bool C_TScriptLimits::MayWait()
+{
+    return m_depth == 0 || !PastTime();
+}
+
+void C_TScriptLimits::Stopped(const QString& uri)
+{
+    if (m_stoppedRequest.isEmpty())
+        m_stoppedRequest = uri.toUtf8();
+    NoteOverrun(true);
+}
+
+void C_TScriptLimits::OwnWaitBegins()
+{
+    if (m_ownDepth++ == 0)
+        m_ownStartMs = Now();
+}
+
+void C_TScriptLimits::OwnWaitEnds()
+{
+    if (m_ownDepth == 0 || --m_ownDepth > 0)
+        return;
+    // The program's waiting moves the call's start on, so that neither its
+    // time nor its cap on the clock counts it.
+    const long long waited = std::max(0LL, Now() - m_ownStartMs);
+    m_ownMs += waited;
+    m_callStartMs += waited;
+    m_deadlineMs += waited;
+}
+
+long long C_TScriptLimits::UsedMs(long long now) const
+{
+    const long long thread = ThreadNow(now);
+    long long used = thread - m_callStartThreadMs + m_waitExtraMs - m_ownMs;
+    if (m_waitDepth > 0)
+        used += (now - m_waitStartMs) - (thread - m_waitStartThreadMs);
+    if (m_ownDepth > 0)
+        used -= now - m_ownStartMs;
+    return std::max(0LL, used);
 }
 
 void C_TScriptLimits::CheckNativeTime(lua_State* L)
@@ -326,7 +432,7 @@ bool C_TScriptLimits::PastTime()
     const long long cap = m_callStartMs + 2 * m_maxCallMs;
     if (now >= cap)
         return true;
-    const long long used = ThreadNow(now) - m_callStartThreadMs;
+    const long long used = UsedMs(now);
     if (used >= m_maxCallMs)
         return true;
     m_deadlineMs = std::min(cap, now + (m_maxCallMs - used));
@@ -341,7 +447,7 @@ void C_TScriptLimits::NoteOverrun(bool time)
         m_overrunCounted = true;
         // A call the clock stopped while other work had the processor is
         // stopped all the same, but not held against the script.
-        if (!time || 2 * (ThreadNow(Now()) - m_callStartThreadMs) >= m_maxCallMs) {
+        if (!time || 2 * UsedMs(Now()) >= m_maxCallMs) {
             m_callCounted = true;
             CountOverrun(eStop::Overruns);
         }
@@ -362,6 +468,9 @@ void C_TScriptLimits::NoteOverrun(bool time)
 int C_TScriptLimits::Overrun(lua_State* L, bool time)
 {
     NoteOverrun(time);
+    if (time && !m_stoppedRequest.isEmpty())
+        return luaL_error(L, "script stopped: more than %d ms in one call, waiting for the backend's answer to %s",
+                          static_cast<int>(m_maxCallMs), m_stoppedRequest.constData());
     if (time)
         return luaL_error(L, "script stopped: more than %d ms in one call", static_cast<int>(m_maxCallMs));
     return luaL_error(L, "script stopped: more than %d million instructions in one call",

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "network/C_TWarningLimiter.h"
+#include "network/I_TRequestBound.h"
 #include "zek/C_TPackageMade.h"
 #include "zek/C_TScriptLogRate.h"
+
+#include <QByteArray>
 
 #include <cstddef>
 #include <functional>
@@ -40,9 +44,21 @@ struct lua_State;
 // counts as an overrun each time it reaches kMaxHoldDebtMs. A call stopped
 // by the clock while its thread had less than half of that time to itself
 // is stopped but not counted.
+// The backend requests a call makes on its thread (C_THttp, through
+// I_TRequestBound, installed by ProtectedCall for the call) answer to the
+// state too: the wall time a request waits counts as the call's own time in
+// place of the thread's (a Refresh behind a silent backend holds the call as
+// surely as a loop does), and one still waiting once the call's time has
+// passed is stopped, its connection closed, and the call ends with a Lua
+// error that names it. The program's own requests made while such a wait
+// runs the thread's events are not charged. The package may send
+// kBackendRequestBurst requests at once and kBackendRequestsPerSecond a
+// second over time, whatever it loops on; a request past that is not sent,
+// the function that made it raises a Lua error as it returns, and the
+// refusals are logged at most once every kRefusalLogPeriodMs.
 // The object outlives its state: the bridge closes the state first.
 // GUI thread only, as the state.
-class C_TScriptLimits
+class C_TScriptLimits : public I_TRequestBound
 {
 public:
     // Lua instructions between two looks of the hook.
@@ -72,6 +88,11 @@ public:
     // Pattern matching steps that fit in a millisecond, counted low: a step
     // of Lua's matcher takes a few nanoseconds.
     static constexpr double kPatternStepsPerMs = 100000;
+    // Backend requests of one package: a burst, then so many a second (a
+    // table that refreshes a room list now and then never meets it).
+    static constexpr int kBackendRequestBurst = 10;
+    static constexpr int kBackendRequestsPerSecond = 20;
+    static constexpr unsigned long long kRefusalLogPeriodMs = 10000;
 
     // Milliseconds of a monotonic clock and of the calling thread's processor
     // time; tests install their own. A test clock installed alone stands for
@@ -89,6 +110,7 @@ public:
     };
 
     C_TScriptLimits(long long maxInstructions, std::size_t maxBytes, long long maxCallMs = kMaxCallMs);
+    ~C_TScriptLimits() override = default;
     C_TScriptLimits(const C_TScriptLimits&) = delete;
     C_TScriptLimits& operator=(const C_TScriptLimits&) = delete;
 
@@ -119,6 +141,15 @@ public:
     static void PushTimed(lua_State* L, int (*function)(lua_State*));
     // Whether the current call's time has passed.
     bool PastTime();
+
+    // I_TRequestBound: the backend requests of the current call.
+    bool Admit(const QString& uri) override;
+    void WaitBegins() override;
+    void WaitEnds() override;
+    bool MayWait() override;
+    void Stopped(const QString& uri) override;
+    void OwnWaitBegins() override;
+    void OwnWaitEnds() override;
     // From now on a call that holds the thread long counts (the package's
     // set-up may take its time once).
     void SetStarted() { m_started = true; }
@@ -167,6 +198,11 @@ private:
     // NoteOverrun, then raises the error that ends the call (Lua's error
     // jump: it does not return).
     int Overrun(lua_State* L, bool time);
+    // The current call's time: its thread's, with its requests' waiting
+    // counted at the clock's rate, less the program's own requests' waiting.
+    long long UsedMs(long long now) const;
+    // Raises the Lua error of a request the rate refused (it does not return).
+    int RefuseRequest(lua_State* L);
     // Adds a finished outermost call to the time the script held the thread.
     void AddBusyTime(long long startMs, long long endMs, long long heldMs);
 
@@ -198,6 +234,22 @@ private:
     bool m_overrunCounted = false; // the current call's overrun is noted
     bool m_callCounted = false;    // and held against the script
     eStop m_stopReason = eStop::None;
+    // The current call's requests: its waits (the outermost one's start),
+    // what they took of the clock beyond the thread's time, and the
+    // program's own waiting inside them.
+    int m_waitDepth = 0;
+    long long m_waitStartMs = 0;
+    long long m_waitStartThreadMs = 0;
+    long long m_waitExtraMs = 0;
+    int m_ownDepth = 0;
+    long long m_ownStartMs = 0;
+    long long m_ownMs = 0;
+    QByteArray m_stoppedRequest; // the first request stopped in the call
+    QByteArray m_refusedRequest; // a refused request whose error is still to raise
+    // The rate of backend requests: what is left of the burst, at when.
+    double m_requestTokens = kBackendRequestBurst;
+    long long m_tokensAtMs = -1;
+    C_TWarningLimiter m_refusalLog{kRefusalLogPeriodMs};
     bool m_disabledTold = false;
     std::function<void(eStop)> m_onDisabled;
 };

@@ -10,7 +10,7 @@ namespace {
 
 using scriptitems::ScriptItemFixture;
 
-constexpr int kTableScene = 2; // scene id 52
+constexpr int kFadingScene = 2; // scene id 52
 
 class ScriptFadingTest : public ScriptItemFixture
 {
@@ -23,7 +23,7 @@ protected:
         C_TScene::SetHooks(hooks);
         m_view = C_TRendererView2DM::getInstance();
         ASSERT_TRUE(m_view->OpenRenderer());
-        m_scene = m_view->GetScene(kTableScene);
+        m_scene = m_view->GetScene(kFadingScene);
         m_scene->setActive(true);
         m_scene->setVisible(true);
     }
