@@ -3,6 +3,7 @@
 #include "utils/FileUtils.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

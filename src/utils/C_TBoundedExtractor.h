@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 // Writes the files of a tree (a ":/" tree of a mounted resource package, or

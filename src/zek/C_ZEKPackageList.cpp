@@ -27,7 +27,7 @@ void C_ZEKPackageList::RegisterZEKClass()
 {
     using Base = QList<C_ZEKPackage*>;
     using Access = ZEK::Private::ListAccess<C_ZEKPackage*>;
-    using Growth = ZEK::Private::ListGrowth<C_ZEKPackageList, C_ZEKPackage*>;
+    using Growth = ZEK::Private::S_TListGrowth<C_ZEKPackageList, C_ZEKPackage*>;
     ZEK::Class<C_ZEKPackageList> binding("PackageList");
     binding.constructor<C_ZEKPackageList()>();
     binding.classInfo()->setObject__index(

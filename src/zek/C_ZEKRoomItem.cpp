@@ -171,7 +171,7 @@ void C_ZEKRoomItem::RegisterZEKClass()
 
     using Base = QList<C_ZEKRoomItem>;
     using Access = ZEK::Private::ListAccess<C_ZEKRoomItem>;
-    using Growth = ZEK::Private::ListGrowth<C_ZEKRoomList, C_ZEKRoomItem>;
+    using Growth = ZEK::Private::S_TListGrowth<C_ZEKRoomList, C_ZEKRoomItem>;
     ZEK::Class<C_ZEKRoomList> list("RoomList");
     list.constructor<C_ZEKRoomList()>();
     list.classInfo()->setObject__index(

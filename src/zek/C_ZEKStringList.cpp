@@ -16,7 +16,7 @@ void C_ZEKStringList::set(int position, const QString& text)
 
 int C_ZEKStringList::LuaSet(lua_State* L)
 {
-    using Growth = ZEK::Private::ListGrowth<C_ZEKStringList, QString>;
+    using Growth = ZEK::Private::S_TListGrowth<C_ZEKStringList, QString>;
     C_ZEKStringList* list = Growth::object(L);
     lua_settop(L, 3);
     // The position converts as every number argument of the binder does.
@@ -47,7 +47,7 @@ void C_ZEKStringList::RegisterZEKClass()
 {
     using Base = QList<QString>;
     using Access = ZEK::Private::ListAccess<QString>;
-    using Growth = ZEK::Private::ListGrowth<C_ZEKStringList, QString>;
+    using Growth = ZEK::Private::S_TListGrowth<C_ZEKStringList, QString>;
     ZEK::Class<C_ZEKStringList> binding("StringList");
     binding.constructor<C_ZEKStringList()>();
     binding.classInfo()->setObject__index(

@@ -19,7 +19,7 @@ void C_ZEKSynchObjectHybridList::RegisterZEKClass()
 {
     using Base = QList<C_ZEKSynchObjectHybrid*>;
     using Access = ZEK::Private::ListAccess<C_ZEKSynchObjectHybrid*>;
-    using Growth = ZEK::Private::ListGrowth<C_ZEKSynchObjectHybridList, C_ZEKSynchObjectHybrid*>;
+    using Growth = ZEK::Private::S_TListGrowth<C_ZEKSynchObjectHybridList, C_ZEKSynchObjectHybrid*>;
     ZEK::Class<C_ZEKSynchObjectHybridList> binding("SynchObjectList");
     binding.constructor<C_ZEKSynchObjectHybridList()>();
     binding.classInfo()->setObject__index(

@@ -28,7 +28,7 @@ void C_ZEKULong32List::insert(int position, unsigned int number)
 
 namespace {
 
-using Growth = ZEK::Private::ListGrowth<C_ZEKULong32List, unsigned int>;
+using Growth = ZEK::Private::S_TListGrowth<C_ZEKULong32List, unsigned int>;
 
 } // namespace
 

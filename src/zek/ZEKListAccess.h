@@ -80,7 +80,7 @@ private:
 // Lua error naming the method before the list changes, and what leaves the
 // list is given back.
 template <class D, class E>
-struct ListGrowth
+struct S_TListGrowth
 {
     // What an element holds in the list.
     static long long ElementBytes(const E& element)

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr const char* kMemberBoardClasses[] = {"SynchObject",  "Layer",     "Linkline", "Sprite",
-                                         "SpriteStream", "Stabiline", "Spline",   "Text"};
+                                               "SpriteStream", "Stabiline", "Spline",   "Text"};
 
 std::string Demangled(const std::type_info& type)
 {
