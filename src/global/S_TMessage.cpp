@@ -330,6 +330,21 @@ S_TMessage::eReadResult S_TMessage::CheckAt(C_TByteArray& buffer, int& offset, b
     return eReadResult::Done;
 }
 
+S_TMessage::eHeader S_TMessage::CheckHeader(const char* header, unsigned int& total)
+{
+    total = ReadU32(header);
+    char copy[HeaderSize];
+    std::memcpy(copy, header, HeaderSize);
+    C_TCryptoXOR32 scrambler = ScramblerFor(ReadU16(copy + 4));
+    if (!scrambler.Decrypt(copy + 6, HeaderSize - 6) || ReadU32(copy + 8) != C_TConstants::kProtocolMarker)
+        return eHeader::NoMarker;
+    if (total < kMinRecordSize)
+        return eHeader::TooShort;
+    if (total > MaxRecordSize())
+        return eHeader::TooLong;
+    return eHeader::Frame;
+}
+
 S_TMessage::eReadResult S_TMessage::CheckProtocol(C_TByteArray& buffer)
 {
     int offset = 0;

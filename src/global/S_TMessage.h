@@ -92,6 +92,20 @@ public:
     // there), NeedMore or Error (bad header: the buffer is emptied; a length
     // out of range: that record, or the buffer when it is incomplete, dropped).
     static eReadResult CheckProtocol(C_TByteArray& buffer);
+    // What the HeaderSize bytes at `header` announce, read from a copy (the
+    // bytes stay as they are) and without a log line, so that a link can
+    // frame a stream a peer floods: Frame when the reader takes the record
+    // (`total`: its length on the wire), NoMarker when the header does not
+    // unscramble to the protocol marker, TooShort and TooLong when its
+    // length lies outside kMinRecordSize..MaxRecordSize().
+    enum class eHeader : int
+    {
+        Frame,
+        NoMarker,
+        TooShort,
+        TooLong,
+    };
+    static eHeader CheckHeader(const char* header, unsigned int& total);
     // Takes one record off the front of the stream. `message` is set (caller
     // owns it) only for Done and DoneMore, else null. `aes`: the connection's
     // cipher, or null for the record's default.

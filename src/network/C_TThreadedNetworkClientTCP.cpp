@@ -31,6 +31,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -300,6 +301,7 @@ void C_TThreadedNetworkClientTCP::Init()
         QMutexLocker udp(&m_udpMutex);
         m_sendBuffer.clear();
         m_tcpReceive.clear();
+        ResetFraming();
         m_udpReceive.clear();
     }
     connect(m_tcpSocket, &QTcpSocket::connected, this, &C_TThreadedNetworkClientTCP::Connected);
@@ -564,6 +566,10 @@ void C_TThreadedNetworkClientTCP::Connected()
     LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() >  Connected to ") + AddressText());
     // Before the status: whoever sees the link connected also sees when it connected.
     m_connectedAt = Now();
+    {
+        QMutexLocker tcp(&m_tcpMutex);
+        ResetFraming();
+    }
     SetStatus(eConnected);
 }
 
@@ -620,6 +626,13 @@ void C_TThreadedNetworkClientTCP::StartCheckingIdle(int limitMs)
 
 void C_TThreadedNetworkClientTCP::CheckIdle()
 {
+    bool garbage = false;
+    {
+        QMutexLocker tcp(&m_tcpMutex);
+        garbage = m_tcpSocket != nullptr && RejectedPastBound();
+    }
+    if (garbage)
+        DropForGarbage("CheckIdle");
     if (m_idleLimit == 0 || m_lastReceive == 0 || IsUnplugged() || m_connectedAt == 0 || GetStatus() != eTabbled)
         return;
     if (Since(m_connectedAt) < IdleGraceMs)
@@ -919,16 +932,118 @@ void C_TThreadedNetworkClientTCP::readTcpData()
 {
     if (!m_started)
         return;
+    bool records = false;
+    bool garbage = false;
     {
         QMutexLocker tcp(&m_tcpMutex);
         if (m_tcpSocket == nullptr)
             return;
-        m_tcpReceive.append(m_tcpSocket->readAll());
-        m_lastReceive = Now();
+        const int before = m_tcpReceive.size();
+        TakeFrames(m_tcpSocket->readAll());
+        records = m_tcpReceive.size() > before;
+        // Garbage keeps no link alive: the idle check hears records only.
+        if (records)
+            m_lastReceive = Now();
+        garbage = RejectedPastBound();
+    }
+    if (garbage) {
+        DropForGarbage("readTcpData");
+        return;
     }
     const int status = m_status;
-    if (status != eDisconnecting && status != eDisconnected)
+    if (records && status != eDisconnecting && status != eDisconnected)
         emit DataReaded();
+}
+
+bool C_TThreadedNetworkClientTCP::TakeFrames(const QByteArray& bytes)
+{
+    bool began = false;
+    long long rejected = 0;
+    const char* data = bytes.constData();
+    const int size = bytes.size();
+    int position = 0;
+    while (position < size) {
+        if (m_frameLeft > 0) {
+            const int take = static_cast<int>(std::min<long long>(m_frameLeft, size - position));
+            m_tcpReceive.append(data + position, take);
+            m_frameLeft -= take;
+            position += take;
+            continue;
+        }
+        const int take = std::min(static_cast<int>(S_TMessage::HeaderSize) - m_headerPart.size(), size - position);
+        m_headerPart.append(data + position, take);
+        position += take;
+        if (m_headerPart.size() < static_cast<int>(S_TMessage::HeaderSize))
+            break;
+        unsigned int total = 0;
+        const S_TMessage::eHeader header = S_TMessage::CheckHeader(m_headerPart.constData(), total);
+        if (header == S_TMessage::eHeader::Frame) {
+            m_tcpReceive.append(m_headerPart);
+            m_frameLeft = static_cast<long long>(total) - m_headerPart.size();
+            m_headerPart.clear();
+            m_rejectedSinceFrame = 0;
+            m_firstRejectedAt = 0;
+            began = true;
+            continue;
+        }
+        // As the reader does: a header too short for any record is all there
+        // is of it; after any other bad header nothing of what came is a
+        // record boundary, and the stream starts again with the next bytes.
+        rejected += m_headerPart.size();
+        m_headerPart.clear();
+        if (header != S_TMessage::eHeader::TooShort) {
+            rejected += size - position;
+            break;
+        }
+    }
+    m_largestReceive = std::max(m_largestReceive.load(), m_tcpReceive.size());
+    if (rejected > 0) {
+        if (m_rejectedSinceFrame == 0)
+            m_firstRejectedAt = Now();
+        m_rejectedSinceFrame += rejected;
+        m_rejectedBytes += rejected;
+        int unlogged = 0;
+        if (m_rejectedChunks.Count(unlogged))
+            LOG_WARNING(Prefix() + QStringLiteral("::readTcpData() > ") + AddressText()
+                        + QStringLiteral(" dropped %1 read(s) holding no record, %2 bytes since the last record "
+                                         "(%3 bytes in all)")
+                              .arg(unlogged)
+                              .arg(m_rejectedSinceFrame)
+                              .arg(m_rejectedBytes.load()));
+    }
+    return began;
+}
+
+void C_TThreadedNetworkClientTCP::ResetFraming()
+{
+    m_frameLeft = 0;
+    m_headerPart.clear();
+    m_rejectedSinceFrame = 0;
+    m_firstRejectedAt = 0;
+}
+
+bool C_TThreadedNetworkClientTCP::RejectedPastBound() const
+{
+    return m_rejectedSinceFrame >= kMaxRejectedBytes
+           || (m_rejectedSinceFrame > 0 && Since(m_firstRejectedAt) >= kMaxRejectedMs);
+}
+
+void C_TThreadedNetworkClientTCP::DropForGarbage(const char* where)
+{
+    long long rejected = 0;
+    unsigned long long firstAt = 0;
+    {
+        QMutexLocker tcp(&m_tcpMutex);
+        rejected = m_rejectedSinceFrame;
+        firstAt = m_firstRejectedAt;
+        ResetFraming();
+    }
+    LOG_ERROR(Prefix() + QStringLiteral("::") + QLatin1String(where) + QStringLiteral("() > ") + AddressText()
+              + QStringLiteral(" speaks no protocol: %1 bytes in %2 ms without one record, connection closed")
+                    .arg(rejected)
+                    .arg(Since(firstAt)));
+    // The abort tells the link's loss as the server's close does (Disconnected).
+    AbortTcp();
 }
 
 void C_TThreadedNetworkClientTCP::readUdpData()
@@ -985,6 +1100,13 @@ bool C_TThreadedNetworkClientTCP::ReadMessageTCP(C_TByteArray& out)
 {
     if (!m_tcpMutex.tryLock())
         return false;
+    if (!m_headerPart.isEmpty()
+        && (m_tcpSocket == nullptr || m_tcpSocket->state() != QAbstractSocket::ConnectedState)) {
+        // Nothing completes a header the close cut: its bytes go to the
+        // reader as those of any record cut short do.
+        m_tcpReceive.append(m_headerPart);
+        m_headerPart.clear();
+    }
     const bool any = !m_tcpReceive.isEmpty();
     if (any) {
         out.append(m_tcpReceive);

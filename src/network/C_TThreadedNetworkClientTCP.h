@@ -43,6 +43,17 @@ class QUdpSocket;
 // - the status, flags and times are atomics.
 // Work for the core (end of table, table start, script events, remote log,
 // network re-check) goes through the core hooks and runs on the core thread.
+//
+// What a server sends is framed here as it arrives, header by header, before
+// anything is buffered: the receive buffer holds only records whose header
+// the reader takes, so it never holds more than the records not yet drained
+// and one partial record, itself within S_TMessage::MaxRecordSize(). Bytes
+// that are no record (a header without the protocol marker, or with a length
+// the protocol refuses) are dropped as the reader would drop them, counted
+// and logged at most once a minute. A link that drops kMaxRejectedBytes, or
+// goes kMaxRejectedMs from the first byte it dropped, without one record
+// between is closed as a lost connection (the table ends, reason 4): a server
+// speaking garbage is no server.
 class C_TThreadedNetworkClientTCP : public QObject, public I_TNetworkServer
 {
     Q_OBJECT
@@ -81,6 +92,9 @@ public:
     };
     static void SetCoreQueries(const S_TCoreQueries& queries);
     static S_TCoreQueries GetCoreQueries();
+
+    static constexpr long long kMaxRejectedBytes = 1024 * 1024;
+    static constexpr unsigned long long kMaxRejectedMs = 10000;
 
     explicit C_TThreadedNetworkClientTCP(QObject* parent = nullptr);
     ~C_TThreadedNetworkClientTCP() override;
@@ -135,6 +149,10 @@ public:
     qint64 WriteDatagram(const QByteArray& bytes);
     // Datagrams dropped because they came from another address or port.
     int DroppedDatagrams() const { return m_strangerDatagrams.Total(); }
+    // TCP bytes dropped because they were no record, over the link's life.
+    long long RejectedBytes() const { return m_rejectedBytes; }
+    // The most the TCP receive buffer held at once, over the link's life.
+    int LargestReceiveBuffer() const { return m_largestReceive; }
 
     // --- Ports ---------------------------------------------------------------
     // Picks the first configured port that has not failed; false when only one
@@ -228,6 +246,15 @@ private:
     static void SetZoneByte(std::atomic<unsigned int>& zones, int zone, unsigned char value);
     void AbortTcp();
     void AbortTcpAndWait();
+    // Under the TCP lock: appends to the receive buffer the records in bytes
+    // (whole or begun), drops what is no record; true when a record began.
+    bool TakeFrames(const QByteArray& bytes);
+    // Under the TCP lock: the framing starts again, for a new connection.
+    void ResetFraming();
+    // Under the TCP lock: the rejected bytes passed their bound.
+    bool RejectedPastBound() const;
+    // Closes a link that speaks no protocol, as a lost connection.
+    void DropForGarbage(const char* where);
 
     QMutex m_sendMutex;
     QMutex m_tcpMutex;
@@ -273,6 +300,16 @@ private:
     std::atomic<bool> m_sendPending{false};
     std::atomic<bool> m_sendComplete{false};
     C_TByteArray m_tcpReceive;
+    // The framing of what arrives, under the TCP lock: the bytes still to
+    // come of the record begun, the header bytes of the next one, and the
+    // bytes dropped since the last record began, the first at that stamp.
+    long long m_frameLeft = 0;
+    QByteArray m_headerPart;
+    long long m_rejectedSinceFrame = 0;
+    unsigned long long m_firstRejectedAt = 0;
+    std::atomic<long long> m_rejectedBytes{0};
+    std::atomic<int> m_largestReceive{0};
+    C_TWarningLimiter m_rejectedChunks;
     // Received datagrams, oldest first, each kept whole.
     QList<C_TByteArray> m_udpReceive;
 

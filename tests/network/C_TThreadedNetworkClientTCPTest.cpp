@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -620,6 +621,104 @@ TEST_F(LinkFixture, HostilePeersAndConfigurations)
         link->Configure(C_TLoopbackRoomServer::Address(), {C_TLoopbackRoomServer::RefusedPort()}, SERVER_LOGICAL);
         EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->GetStatus() == I_TNetwork::eDisconnected; }));
     }
+}
+
+// A hostile room server streams random bytes: the link frames what arrives
+// before it buffers any of it, so the garbage never reaches the receive
+// buffer (only a record begun does, within the largest record the protocol
+// allows), and past its bound the link is closed and told as a lost link.
+TEST_F(LinkFixture, AServerSpeakingGarbageIsDroppedAsALostLinkAndNothingOfItIsBuffered)
+{
+    const unsigned int largest = S_TMessage::MaxRecordSize();
+    const auto restore = qScopeGuard([largest] { S_TMessage::SetMaxRecordSize(largest); });
+    S_TMessage::SetMaxRecordSize(256 * 1024);
+    // The header of a record announcing the largest length, as a server
+    // that begins one and then streams garbage sends it.
+    S_TPing ping;
+    QByteArray largestHeader = ping.ToByte().left(static_cast<int>(S_TMessage::HeaderSize));
+    const unsigned int announced = S_TMessage::MaxRecordSize();
+    for (int i = 0; i < 4; ++i)
+        largestHeader[i] = static_cast<char>((announced >> (8 * i)) & 0xFF);
+    const struct
+    {
+        const char* name;
+        QByteArray before;
+        int buffered; // what the receive buffer holds at most
+    } rows[] = {
+        {"garbage from the first byte", QByteArray(), 0},
+        {"the largest record begun, then garbage", largestHeader, static_cast<int>(announced)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_recorder.endReasons.clear();
+        C_TLoopbackRoomServer server;
+        ASSERT_TRUE(server.Start());
+        LogCapture log;
+        auto link = MakeLink({server.Port()});
+        ASSERT_TRUE(link->Connect(false));
+        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.AcceptedCount() == 1; }));
+        if (!row.before.isEmpty())
+            server.SendRaw(row.before);
+        server.SendGarbageForever();
+        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return !m_recorder.endReasons.isEmpty(); }, 20000))
+            << server.GarbageSent() << " bytes sent, " << link->RejectedBytes() << " dropped";
+        EXPECT_EQ(m_recorder.endReasons, QList<int>{4});
+        EXPECT_EQ(link->GetStatus(), I_TNetwork::eDisconnected);
+        EXPECT_GE(link->RejectedBytes(), Link::kMaxRejectedBytes);
+        // No reader drained the buffer: it held what it ever held. A random
+        // header passes the marker once in 2^32.
+        EXPECT_EQ(link->LargestReceiveBuffer(), row.buffered);
+        EXPECT_TRUE(log.Contains(QStringLiteral("speaks no protocol"))) << log.Text().toStdString();
+        EXPECT_LE(log.Count(QStringLiteral("holding no record")), 2) << "a flood costs a line a minute";
+        std::cout << "[ figures  ] " << row.name << ": " << server.GarbageSent() << " bytes sent, "
+                  << link->RejectedBytes() << " dropped, " << link->LargestReceiveBuffer() << " buffered at most"
+                  << std::endl;
+    }
+}
+
+// Garbage that comes slowly is held to a time instead: from the first byte
+// dropped, kMaxRejectedMs without a record closes the link; a record in
+// between starts the count again.
+TEST_F(LinkFixture, AServerTricklingGarbageIsDroppedWithinItsTime)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    TestClock clock;
+    auto link = MakeLink({server.Port()});
+    ASSERT_TRUE(link->Connect(false));
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.AcceptedCount() == 1; }));
+    // Twenty bytes whose marker is wrong whatever their key.
+    const QByteArray garbage(20, '\x5a');
+    C_TByteArray buffer;
+    long long dropped = 0;
+    const auto sendGarbage = [&] {
+        server.SendRaw(garbage);
+        dropped += garbage.size();
+        return C_TLoopbackRoomServer::WaitUntil([&] { return link->RejectedBytes() == dropped; });
+    };
+
+    ASSERT_TRUE(sendGarbage());
+    clock.Advance(Link::kMaxRejectedMs - 1);
+    S_TPing ping;
+    server.Send(&ping);
+    QList<unsigned short> ids;
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] {
+        ids << ReadIds(*link, buffer);
+        return ids.contains(MSG_PING);
+    }));
+    clock.Advance(2);
+    ASSERT_TRUE(sendGarbage());
+    clock.Advance(Link::kMaxRejectedMs - 1);
+    ASSERT_TRUE(sendGarbage());
+    EXPECT_EQ(link->GetStatus(), I_TNetwork::eConnected) << "a record came within the time";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_recorder.endReasons.isEmpty());
+
+    clock.Advance(1);
+    server.SendRaw(garbage);
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return !m_recorder.endReasons.isEmpty(); }));
+    EXPECT_EQ(m_recorder.endReasons, QList<int>{4});
+    EXPECT_EQ(link->GetStatus(), I_TNetwork::eDisconnected);
 }
 
 TEST_F(LinkFixture, UdpOnlyFromTheServerEndpoint)

@@ -16,6 +16,7 @@
 
 #include <QMutexLocker>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -406,6 +407,32 @@ void C_TLoopbackRoomServer::SendPartialAndClose(S_TMessage* record, int keep)
         Write(bytes.left(keep), 0);
         if (m_client != nullptr)
             m_client->disconnectFromHost();
+    });
+}
+
+void C_TLoopbackRoomServer::SendRaw(const QByteArray& bytes)
+{
+    RunOnServer([this, bytes] { Write(bytes, 0); });
+}
+
+void C_TLoopbackRoomServer::SendGarbageForever()
+{
+    RunOnServer([this] {
+        QTcpSocket* client = m_client;
+        if (client == nullptr)
+            return;
+        const auto topUp = [this, client] {
+            constexpr int kChunk = 64 * 1024;
+            while (client->state() == QAbstractSocket::ConnectedState && client->bytesToWrite() < 256 * 1024) {
+                QByteArray bytes(kChunk, Qt::Uninitialized);
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                                      kChunk / static_cast<int>(sizeof(quint32)));
+                client->write(bytes);
+                m_garbageSent += kChunk;
+            }
+        };
+        connect(client, &QTcpSocket::bytesWritten, client, topUp);
+        topUp();
     });
 }
 

@@ -68,6 +68,12 @@ public:
     // Sends the first `keep` bytes of the framed record, then closes.
     void SendPartialAndClose(S_TMessage* record, int keep);
     void CloseClient();
+    // Bytes as they are, as a hostile server writes them.
+    void SendRaw(const QByteArray& bytes);
+    // Random bytes to the current client for as long as it stays connected,
+    // topped up as it reads (at most 256 KiB in flight): a hostile server.
+    void SendGarbageForever();
+    long long GarbageSent() const { return m_garbageSent.load(); }
     // Pings a logged-in client every intervalMs (0: never, the default).
     void SetKeepAlive(int intervalMs);
     int PingsSent() const { return m_pingsSent.load(); }
@@ -151,6 +157,7 @@ private:
     std::atomic<bool> m_loggedInClient{false};
     QTimer* m_keepAlive = nullptr;
     std::atomic<int> m_pingsSent{0};
+    std::atomic<long long> m_garbageSent{0};
     std::atomic<int> m_roundTripDelayMs{0};
     // The UDP road: fixed before Start, then read on the server's thread,
     // which alone writes the current client's firsts.
