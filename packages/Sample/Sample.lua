@@ -11,6 +11,8 @@
 -- While the pen is on, the pointer is a red dot. Ctrl+Z on the board takes
 -- the last change back, a stroke as well as a token's move; Ctrl+Y, or
 -- Ctrl+Shift+Z, makes the last change taken back again.
+-- The S key shares the participant's screen with the room: what lies under
+-- the share's frame shows in the middle of everybody's board; S again stops it.
 -- Each participant looks at the table through a view of their own: the
 -- mouse wheel zooms it around the pointer, and a drag that starts on the
 -- bare board, or beside it, moves it.
@@ -24,7 +26,7 @@
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
 -- holds its version. The table calls the global functions TInitLocal,
 -- TInitGlobalRes, TInitGlobal, TStartSession, TFrameUpdate, TExport,
--- TTryToQuit, TCancelQuit, TShut and TPlateformCallBack.
+-- TTryToQuit, TCancelQuit, TShut, TPlateformCallBack and TProjectorUpdate.
 
 SAMPLE_IMAGES = { "token-red.png", "token-blue.png" }
 SAMPLE_BOARD = "board.png"
@@ -588,6 +590,7 @@ function TFrameUpdate()
     local start = TGetElapsedMillisecond()
     reportStart = reportStart or start
     ShowMicrophone()
+    RemoveShareLeftovers()
     FollowThePointer()
     TellWhereIStand()
     if start - reportStart >= SAMPLE_REPORT_MS then
@@ -903,13 +906,15 @@ end
 -- P switches the pen; D opens a message box; R draws or removes a zone;
 -- E asks for the room's summary when the table ends; C captures the screen,
 -- the user is asked whether it goes on the table; H says hello in the
--- room's chat. Delete removes the document under the pointer.
+-- room's chat; S shares the screen with the room, and stops sharing it.
+-- Delete removes the document under the pointer.
 local KEY_P = 80
 local KEY_D = 68
 local KEY_R = 82
 local KEY_E = 69
 local KEY_C = 67
 local KEY_H = 72
+local KEY_S = 83
 local KEY_DELETE = 16777223
 -- Qt's modifier flags of Ctrl, Alt and Meta are the three bits from 2^26 up.
 local CTRL_FLAG = 0x04000000
@@ -1109,6 +1114,104 @@ local function MarkTheRoom()
     TLog(string.format("Sample > own room %s id %s", own:GetName(), own:GetID()))
 end
 
+-- S shares this participant's screen: the window puts the share's frame
+-- over the screen and steps aside, and what lies under the frame shows on
+-- everybody's board, in the middle of the table beneath the tokens. The
+-- frame's pause button, or coming back to the window, pauses the share and
+-- the board keeps its last picture; S again stops it and takes the picture
+-- off the table.
+SAMPLE_SHARE_SIZE = { width = 384, height = 288 }
+-- The screen's stream, made once, and the picture of it on the table while
+-- this participant shares.
+SAMPLE_SHARE = nil
+SAMPLE_SHARE_SPRITE = nil
+-- Pictures of an earlier visit's share of this participant's, found with
+-- the table: nobody feeds them any more.
+SAMPLE_SHARE_LEFTOVERS = {}
+ScreenShare = ZEK.SpriteStream.ScreenShare
+
+function ScreenShare:OnCreate()
+    local sharer = self:MemberStringExists("sharer") and self.MemberStrings.sharer or nil
+    if sharer ~= nil and sharer == TGetMyUID() and SAMPLE_SHARE_SPRITE == nil then
+        table.insert(SAMPLE_SHARE_LEFTOVERS, self)
+        return true
+    end
+    TLog("Sample > screen share shown")
+    return true
+end
+
+function ScreenShare:OnDelete()
+    TLog("Sample > screen share removed")
+    return true
+end
+
+-- A picture someone else holds is asked for first, and goes once granted.
+function ScreenShare:Remove()
+    if self:IsCurrentUserOwner() then
+        TDeleteItem(self:GetID())
+    else
+        self:Acquire(ACQUIRE_TO_REMOVE)
+    end
+end
+
+function ScreenShare:OnAcquire(action, owner)
+    if action == ACQUIRE_TO_REMOVE then
+        TDeleteItem(self:GetID())
+    end
+    return true
+end
+
+local function StartTheShare()
+    if SAMPLE_SHARE == nil then
+        local stream = ZEK.Stream(0)
+        if not stream:InitializeFromAppSharing() then
+            TLog("Sample > screen share unavailable")
+            return
+        end
+        SAMPLE_SHARE = stream
+    end
+    local sprite = ScreenShare(0, true)
+    sprite:SetClass("ScreenShare")
+    sprite.MemberStrings.sharer = TGetMyUID()
+    sprite:SetSize(SAMPLE_SHARE_SIZE.width, SAMPLE_SHARE_SIZE.height)
+    sprite:SetStream(SAMPLE_SHARE)
+    sprite:SetPos(0, 0, 0.5)
+    TSetParent(sprite:GetID(), SAMPLE_SCENE)
+    SAMPLE_SHARE_SPRITE = sprite
+    SAMPLE_SHARE:Start()
+    SAMPLE_SHARE:Play()
+    TLog(string.format("Sample > screen share started, stream %d", SAMPLE_SHARE:GetID()))
+end
+
+local function StopTheShare()
+    SAMPLE_SHARE:Pause()
+    SAMPLE_SHARE:Stop()
+    SAMPLE_SHARE_SPRITE:Remove()
+    SAMPLE_SHARE_SPRITE = nil
+    TLog("Sample > screen share stopped")
+end
+
+-- The frame's inside, whenever the frame takes a screen or changes size:
+-- what everybody's board shows of this participant's screen.
+function TProjectorUpdate(width, height, closing)
+    TLog(string.format("Sample > screen share area %dx%d%s", width, height, closing and ", frame closed" or ""))
+end
+
+function SwitchTheShare()
+    if SAMPLE_SHARE_SPRITE ~= nil then
+        StopTheShare()
+    else
+        StartTheShare()
+    end
+end
+
+function RemoveShareLeftovers()
+    for _, leftover in ipairs(SAMPLE_SHARE_LEFTOVERS) do
+        leftover:Remove()
+    end
+    SAMPLE_SHARE_LEFTOVERS = {}
+end
+
 SampleEvents = ZEK.EventReceiver.SampleEvents
 
 function SampleEvents:KeyPress(key, text, autoRepeat)
@@ -1126,6 +1229,10 @@ function SampleEvents:KeyPress(key, text, autoRepeat)
     if key == KEY_E then
         ZEK.App():ExportRoom("Sample summary", "Written by the sample")
         TLog("Sample > summary asked")
+        return true
+    end
+    if key == KEY_S then
+        SwitchTheShare()
         return true
     end
     if key == KEY_C then

@@ -719,6 +719,10 @@ protected:
 
 private:
     void BuildPanels();
+    // A key that comes to another widget of the window once the pointer came
+    // onto the board goes to the board, as a click there would have sent it;
+    // true when it was taken from that widget.
+    bool KeyForTheBoard(QObject* watched, QEvent* event);
     // The media window, the four detach buttons and the re-attach buttons.
     void dedockPanelInitializer();
     QPushButton* iconInitializer();
@@ -912,6 +916,10 @@ private:
     // leaving: a refusal a script made stays.
     bool m_visioTookSaving = false;
     C_TEditText* m_keyboardEditor = nullptr;
+    // The pointer came onto the board (or the window came back with it
+    // there) since a widget beside the board took a key, a click or the
+    // keyboard: the next key is the board's.
+    bool m_pointerCameToBoard = false;
     std::unique_ptr<C_TRecord_On> m_recordOn;
 
     T_KeyPressFilter* m_keyFilter = nullptr;

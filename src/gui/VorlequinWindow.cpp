@@ -3,6 +3,7 @@
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TDedockedPanel.h"
 #include "gui/C_TEditPanel.h"
+#include "gui/C_TEditText.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TMessageBox.h"
@@ -18,8 +19,10 @@
 #include "utils/C_TDatetime.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -151,7 +154,7 @@ void Vorlequin::ShowFocusUI()
 
 bool Vorlequin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (KeyForABox(this, watched, event))
+    if (KeyForABox(this, watched, event) || KeyForTheBoard(watched, event))
         return true;
     if (watched == qApp && event->type() == QEvent::ApplicationActivate) {
         PauseScript(false);
@@ -163,6 +166,77 @@ bool Vorlequin::eventFilter(QObject* watched, QEvent* event)
             StopProjector();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool Vorlequin::KeyForTheBoard(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Enter && type != QEvent::WindowActivate && type != QEvent::MouseButtonPress
+        && type != QEvent::FocusIn && type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    const C_TMain* core = C_TMain::getInstance();
+    QWidget* board = core != nullptr && core->IsInAMeeting() ? core->GetTableWidget() : nullptr;
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    if (board == nullptr || receiver == nullptr || board->window() != this)
+        return false;
+    const bool inBoard = receiver == board || board->isAncestorOf(receiver);
+    const auto pointerOnBoard = [board] {
+        return board->isVisible() && QApplication::widgetAt(QCursor::pos()) == board;
+    };
+    switch (type) {
+    case QEvent::Enter:
+        if (inBoard)
+            m_pointerCameToBoard = true;
+        return false;
+    case QEvent::WindowActivate:
+        // Back from another window (a box answered, another program): the
+        // keys go where the pointer stands.
+        if (receiver == this && pointerOnBoard())
+            m_pointerCameToBoard = true;
+        return false;
+    case QEvent::MouseButtonPress:
+        if (!inBoard && receiver->window() == this)
+            m_pointerCameToBoard = false;
+        return false;
+    case QEvent::FocusIn: {
+        // The person gave a field the keyboard; the window's own return of
+        // the focus to its last field is no choice of theirs.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!inBoard && receiver->window() == this
+            && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason))
+            m_pointerCameToBoard = false;
+        return false;
+    }
+    default: break;
+    }
+    // The key's first receiver is the widget that holds the keyboard; the
+    // parents it climbs to when ignored are left alone. The board's own
+    // text editor and a field under the pointer keep their keys.
+    if (inBoard || receiver != QApplication::focusWidget() || receiver->window() != this)
+        return false;
+    const bool editor =
+        m_keyboardEditor != nullptr && (receiver == m_keyboardEditor || m_keyboardEditor->isAncestorOf(receiver));
+    if (!m_pointerCameToBoard || editor || QApplication::activeModalWidget() != nullptr
+        || C_TMessageBox::OpenOver(this) != nullptr || !board->isEnabled() || !pointerOnBoard()) {
+        if (type == QEvent::KeyPress)
+            m_pointerCameToBoard = false;
+        return false;
+    }
+    board->setFocus(Qt::MouseFocusReason);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent copy(type, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                   key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<ushort>(key->count()));
+    copy.setAccepted(key->isAccepted());
+    QCoreApplication::sendEvent(board, &copy);
+    // A shortcut override the board does not take lets the window's
+    // shortcuts (the board's now) match the key; its press comes to the
+    // board that holds the keyboard.
+    if (type == QEvent::ShortcutOverride)
+        event->setAccepted(copy.isAccepted());
+    else
+        event->accept();
+    return true;
 }
 
 bool Vorlequin::event(QEvent* event)

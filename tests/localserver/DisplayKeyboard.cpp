@@ -171,6 +171,12 @@ bool DisplayKeyboard::Click(const QPoint& at)
     return Run(MoveTo(at) + QStringList{QStringLiteral("click"), QStringLiteral("1")}, 10000);
 }
 
+bool DisplayKeyboard::Hover(const QPoint& at)
+{
+    const QStringList move = MoveTo(at);
+    return move.isEmpty() || Run(move, 10000);
+}
+
 bool DisplayKeyboard::RightClick(const QPoint& at)
 {
     return Run(MoveTo(at) + QStringList{QStringLiteral("click"), QStringLiteral("3")}, 10000);

@@ -45,6 +45,8 @@ public:
     // A click of the right button, and turns of the wheel by whole notches
     // (negative: towards the person, which zooms out).
     bool RightClick(const QPoint& at);
+    // The pointer moved there, no button pressed.
+    bool Hover(const QPoint& at);
     bool Wheel(const QPoint& at, int notches);
 
     // What the last failed call said, for a test's failure message.

@@ -6,7 +6,8 @@
 // error; R draws a work zone that participants enter and leave, which the
 // board of whoever stands in it outlines, and R again removes it; the
 // summary asked by E lists a screen capture as it lists a pasted document,
-// and a zone's summary lists a capture made by someone standing in it.
+// and a zone's summary lists a capture made by someone standing in it; S
+// shares the screen with the room and S again stops the share.
 #include "ClipboardLink.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -506,6 +507,56 @@ TEST(SampleTable, TheZonesSummaryListsAScreenCaptureMadeInTheZone)
     ASSERT_TRUE(SummaryAfterLeaving(ann, door, &whole));
     EXPECT_TRUE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString() << ann.Trace();
     EXPECT_FALSE(whole.contains(QStringLiteral("Document 002"))) << whole.toStdString();
+}
+
+// S on Ann's board shares her screen: her client starts grabbing what lies
+// under the share's frame, and the picture of it lies on Bob's table too; S
+// again stops the share and takes the picture off both tables.
+TEST(SampleTable, SOnTheBoardSharesTheScreenWithTheRoomAndSAgainStopsIt)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    std::unique_ptr<SeatedClient> ann;
+    std::unique_ptr<SeatedClient> bob;
+    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
+    ASSERT_TRUE(ann->Place(0, 0));
+    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*ann, 4));
+    ASSERT_EQ(spots.size(), 4u) << Describe(spots);
+    QPoint middle;
+    for (const S_TTokenSpot& spot : spots)
+        middle += spot.centre;
+    ASSERT_TRUE(ann->Click(middle / 4)) << ann->Trace();
+
+    const QString shown = QStringLiteral("Sample > screen share shown");
+    const int shownToBob = bob->Count(shown);
+    ASSERT_TRUE(ann->WaitAfter(
+        QStringLiteral("Sample > screen share started"),
+        [&] { return ann->PressIn(QStringLiteral("corvale"), QStringLiteral("s")); }, kWindowReactionMs))
+        << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("C_TShareScreen::Start thread started"), 1, kWindowReactionMs))
+        << ann->Trace();
+    // The frame took the screen and the capture thread grabs the area inside it.
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("@@@@@ ShareScreen @@@@@ > Capture  W = "), 1, kWindowReactionMs))
+        << ann->Trace();
+    ASSERT_TRUE(bob->WaitFor(shown, shownToBob + 1, kMeetingWaitMs)) << bob->Trace();
+
+    const QString removed = QStringLiteral("Sample > screen share removed");
+    const int removedForBob = bob->Count(removed);
+    ASSERT_TRUE(ann->WaitAfter(
+        QStringLiteral("Sample > screen share stopped"),
+        [&] { return ann->PressIn(QStringLiteral("corvale"), QStringLiteral("s")); }, kWindowReactionMs))
+        << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("C_TShareScreen::Stop thread terminated"), 1, kWindowReactionMs))
+        << ann->Trace();
+    EXPECT_TRUE(bob->WaitFor(removed, removedForBob + 1, kMeetingWaitMs)) << bob->Trace();
+    EXPECT_TRUE(ann->Running());
+    EXPECT_TRUE(bob->Running());
+    EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
+        << UnexplainedErrors(ann->Output()).join('\n').toStdString();
 }
 
 } // namespace

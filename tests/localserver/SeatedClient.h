@@ -116,6 +116,11 @@ public:
     bool Press(const QString& key) { return m_input.Press(key); }
     // The text and Return to whatever holds the keyboard now, no window raised.
     bool TypeHere(const QString& text) { return m_input.Type(text) && m_input.Press(QStringLiteral("Return")); }
+    // The text alone, no Return, to whatever holds the keyboard now.
+    bool Type(const QString& text) { return m_input.Type(text); }
+    // The pointer brought over that place of the screen, no button pressed
+    // and no window raised.
+    bool Hover(const QPoint& at) { return m_input.Hover(at); }
     bool Drag(const QPoint& from, const QPoint& to) { return m_input.Raise() && m_input.Drag(from, to); }
     bool RightClick(const QPoint& at) { return m_input.Raise() && m_input.RightClick(at); }
     bool Wheel(const QPoint& at, int notches) { return m_input.Raise() && m_input.Wheel(at, notches); }
