@@ -16,6 +16,17 @@ CROWD_SPACING = 16
 CROWD_COLUMNS = 71
 REPORT_MS = 10000
 
+-- The sample logs where each of its tokens is first shown: 5,000 such lines
+-- are past the package's rate of log lines, which would drop the probe's
+-- own lines with them. The crowd's tokens are shown without one.
+local sampleLog = TLog
+function TLog(text, ...)
+    if type(text) == "string" and string.find(text, "^Sample > token crowd") then
+        return
+    end
+    return sampleLog(text, ...)
+end
+
 local sampleGlobal = TInitGlobal
 local sampleFrame = TFrameUpdate
 local crowdMaker = false
