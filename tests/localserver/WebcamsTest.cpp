@@ -503,8 +503,11 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
     constexpr int kShown = 1000;
     const QImage annSees =
         PanelWhenInWebcams(ann, [&](const QImage& panel) { return PixelsNear(panel, kWebcamsBobColour) >= kShown; });
-    const QImage bobSees =
-        PanelWhenInWebcams(bob, [&](const QImage& panel) { return PixelsNear(panel, kWebcamsAnnColour) >= kShown; });
+    // Bob's picture once both tiles show their camera: his own tile shows its
+    // placeholder until his camera runs, which a busy machine delays.
+    const QImage bobSees = PanelWhenInWebcams(bob, [&](const QImage& panel) {
+        return PixelsNear(panel, kWebcamsAnnColour) >= kShown && PixelsNear(panel, kWebcamsBobColour) >= kShown;
+    });
     Keep(annSees, QStringLiteral("tiles-ann.png"));
     Keep(bobSees, QStringLiteral("tiles-bob.png"));
     EXPECT_GE(PixelsNear(annSees, kWebcamsBobColour), kShown) << ann.Trace();
