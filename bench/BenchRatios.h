@@ -14,7 +14,9 @@
 // manual time) and those timed in real time (UseRealTime: another process's
 // work is part of theirs); with --benchmark_repetitions the median, otherwise
 // the mean of the runs; a benchmark that adds a "min" statistic also has the
-// ratio of its fastest repetitions printed. Run pinned to one core:
+// ratio of its fastest repetitions printed. A pair may name a goal, the most
+// the ratio may be ({"BM_ReadCodec", "BM_ReadMemcpy", 2.5}): a ratio over it
+// is reported as such and fails the run. Run pinned to one core:
 //     taskset -c 2 <bench> --benchmark_repetitions=5
 // A benchmark whose subject produced nothing fails (Produced below) rather
 // than print the figure of doing nothing, and the run then exits with 1.
@@ -42,6 +44,8 @@ struct S_TRatioPair
 {
     const char* subject;
     const char* reference;
+    // The most the ratio may be; 0 for none.
+    double goal = 0;
 };
 
 class C_TRatioReporter : public benchmark::ConsoleReporter
@@ -98,20 +102,26 @@ public:
                 const double referenceTime = Time(reference);
                 if (time <= 0 || referenceTime <= 0)
                     continue;
-                std::printf("  %-48s / %-40s = %7.2fx", name.c_str(), reference.c_str(), time / referenceTime);
+                const double ratio = time / referenceTime;
+                std::printf("  %-48s / %-40s = %7.2fx", name.c_str(), reference.c_str(), ratio);
                 // A benchmark that reports its fastest repetition ("min") shows
                 // that ratio too: others' load on a shared machine only adds time.
                 const auto min = m_mins.find(name);
                 const auto referenceMin = m_mins.find(reference);
                 if (min != m_mins.end() && referenceMin != m_mins.end() && referenceMin->second > 0)
                     std::printf("  (fastest: %.2fx)", min->second / referenceMin->second);
+                if (pair.goal > 0 && ratio > pair.goal) {
+                    std::printf("  OVER ITS GOAL of %.2fx", pair.goal);
+                    m_failed = true;
+                }
                 std::printf("\n");
             }
         }
         std::fflush(stdout);
     }
 
-    // A benchmark failed: its subject produced nothing, or its setup broke.
+    // A benchmark failed (its subject produced nothing, or its setup broke),
+    // or a ratio is over its goal.
     bool Failed() const { return m_failed; }
 
 private:
@@ -155,7 +165,7 @@ inline int RunWithRatios(int argc, char** argv, std::initializer_list<S_TRatioPa
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (reporter.Failed())
-        std::fprintf(stderr, "A benchmark failed: its figure is not a measure.\n");
+        std::fprintf(stderr, "A benchmark failed: its subject produced nothing, or a ratio is over its goal.\n");
     return reporter.Failed() ? 1 : 0;
 }
 
