@@ -1,7 +1,7 @@
 // The contact link's two pumps run on every core tick and in every long
 // wait of the GUI thread; on an idle link (logged in, nothing received,
 // nothing queued) the pair must cost about one hand-off of received bytes
-// from the socket thread (ReadMessageTCP), its reference.
+// from the socket thread (ReadMessageTCP), its reference: goal within 1.5x.
 #include <benchmark/benchmark.h>
 
 #include "BenchRatios.h"
@@ -97,7 +97,7 @@ BENCHMARK(BM_ReadMessageTCP);
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int result = corvale_bench::RunWithRatios(argc, argv, {{"BM_IdlePumps", "BM_ReadMessageTCP"}});
+    const int result = corvale_bench::RunWithRatios(argc, argv, {{"BM_IdlePumps", "BM_ReadMessageTCP", 1.5}});
     C_TContactServer::DestroyAll();
     delete g_server;
     return result;

@@ -150,10 +150,19 @@ void C_TContactServer::RefreshNetworkState()
 
 void C_TContactServer::ProcessReadMessages()
 {
-    // An idle link costs the hand-off alone: the pumps run on every tick
-    // and in every long wait of the GUI thread.
-    if (!ReadMessageTCP(m_readBuffer) && m_readBuffer.isEmpty())
+    // An idle link costs less than a hand-off: the pumps run on every tick
+    // and in every long wait of the GUI thread. The hand-off's lock is taken
+    // only when the socket side stored bytes, the socket side's own hand-off
+    // is called without the virtual dispatch, and the reading of records
+    // lies out of line, so that the idle road saves no registers.
+    const bool received = HasTcpReceived() && C_TThreadedNetworkClientTCP::ReadMessageTCP(m_readBuffer);
+    if (!received && m_readBuffer.isEmpty())
         return;
+    ReadRecords();
+}
+
+void C_TContactServer::ReadRecords()
+{
     for (;;) {
         S_TMessage* raw = nullptr;
         const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(m_readBuffer, raw, GetCrypto());
@@ -347,13 +356,13 @@ void C_TContactServer::ProcessTSendMessages()
 {
     // The status as the socket thread last stored it: the tick checks the
     // socket itself (GetStatus) before it pumps.
-    if (GetStatusValue() == eDisconnected)
+    if (C_TThreadedNetworkClientTCP::GetStatusValue() == eDisconnected)
         return;
     // The ping's clock is read on one pump in kPingCheckEvery, which on the
     // 30 ms tick (about once a second) is still below the ping delay; a ping goes out with the
     // records of the same pump.
     if (++m_pumps % kPingCheckEvery == 0) {
-        if (C_TRtt* rtt = GetRtt())
+        if (C_TRtt* rtt = C_TThreadedNetworkClientTCP::GetRtt())
             rtt->Send(0);
         if (!m_current && m_outgoing.empty()) {
             SendAll();

@@ -109,6 +109,8 @@ signals:
                              const QDateTime& sent);
 
 private:
+    // The records the read buffer holds, handed on one by one.
+    void ReadRecords();
     void Dispatch(S_TMessage* record);
     void ServerConnect(const S_TServerConnect& record);
     void ContactAdded(const S_TAddContact& record);

@@ -302,6 +302,7 @@ void C_TThreadedNetworkClientTCP::Init()
         m_sendBuffer.clear();
         m_tcpReceive.clear();
         ResetFraming();
+        m_tcpReceived.store(false, std::memory_order_release);
         m_udpReceive.clear();
     }
     connect(m_tcpSocket, &QTcpSocket::connected, this, &C_TThreadedNetworkClientTCP::Connected);
@@ -941,6 +942,8 @@ void C_TThreadedNetworkClientTCP::readTcpData()
         const int before = m_tcpReceive.size();
         TakeFrames(m_tcpSocket->readAll());
         records = m_tcpReceive.size() > before;
+        // A header begun counts too: a close that cuts it hands its bytes over.
+        m_tcpReceived.store(!m_tcpReceive.isEmpty() || !m_headerPart.isEmpty(), std::memory_order_release);
         // Garbage keeps no link alive: the idle check hears records only.
         if (records)
             m_lastReceive = Now();
@@ -1111,6 +1114,7 @@ bool C_TThreadedNetworkClientTCP::ReadMessageTCP(C_TByteArray& out)
     if (any) {
         out.append(m_tcpReceive);
         m_tcpReceive.clear();
+        m_tcpReceived.store(!m_headerPart.isEmpty(), std::memory_order_release);
     }
     m_tcpMutex.unlock();
     return any;
@@ -1142,6 +1146,7 @@ void C_TThreadedNetworkClientTCP::Shut()
     m_idleTimer.disconnect();
     emit Ended();
     m_tcpReceive.clear();
+    m_tcpReceived.store(false, std::memory_order_release);
     m_udpReceive.clear();
     m_sendBuffer.clear();
 }

@@ -136,6 +136,10 @@ public:
     // --- I_TMessageSender / I_TMessageReader ---------------------------------
     bool TSendMessage(S_TMessage* message) override { return AddMessage(message); }
     bool ReadMessageTCP(C_TByteArray& out) override;
+    // Whether received bytes wait for ReadMessageTCP, without its lock: a
+    // pump on an idle link asks this alone. A false answer may be late by
+    // the bytes being stored at that moment, which the next pump takes.
+    bool HasTcpReceived() const { return m_tcpReceived.load(std::memory_order_acquire); }
     bool ReadMessageUDP(C_TByteArray& out) override;
     void ClearMessage() override;
 
@@ -310,6 +314,8 @@ private:
     std::atomic<long long> m_rejectedBytes{0};
     std::atomic<int> m_largestReceive{0};
     C_TWarningLimiter m_rejectedChunks;
+    // m_tcpReceive holds bytes; set and cleared under m_tcpMutex.
+    std::atomic<bool> m_tcpReceived{false};
     // Received datagrams, oldest first, each kept whole.
     QList<C_TByteArray> m_udpReceive;
 
