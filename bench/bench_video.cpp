@@ -6,7 +6,8 @@
 //   memcpy of the frame's bytes; a second reference, two memcpy, is the
 //   least the path can do while the wire holds each packet in one piece:
 //   each byte into its packet and back into the frame; a third, the same
-//   two copies made packet by packet, is that floor at the wire's grain.
+//   two copies made packet by packet, is that floor at the wire's grain
+//   (goal: within 1.5x of it).
 #include "media/C_TSyntheticCaptureModule.h"
 #include "media/C_TVideoFrame.h"
 #include "media/C_TVideoFrameAssembler.h"
@@ -244,4 +245,4 @@ BENCHMARK(BM_VideoMemcpyTwicePerPacket)->Arg(4000)->Arg(12000)->Arg(40000);
 CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_VideoEncoderPath", "BM_VideoLibvpxAlone"},
                                    {"BM_VideoPacketiseAssemble", "BM_VideoMemcpy"},
                                    {"BM_VideoPacketiseAssemble", "BM_VideoMemcpyTwice"},
-                                   {"BM_VideoPacketiseAssemble", "BM_VideoMemcpyTwicePerPacket"})
+                                   {"BM_VideoPacketiseAssemble", "BM_VideoMemcpyTwicePerPacket", 1.5})

@@ -133,14 +133,19 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
     packet.marker = header.marker;
     packet.keyStart = keyStart;
     pending.arena.insert(pending.arena.end(), payload + offset, payload + length);
+    // A packet that goes after the others completes its frame only when it
+    // carries the marker: the frame's last packet is then this one, and the
+    // check is not made for every packet.
+    bool mayComplete = header.marker;
     if (at == pending.packets.end()) {
         pending.packets.push_back(packet);
     } else {
         pending.inOrder = false;
         pending.packets.insert(at, packet);
+        mayComplete = true;
     }
     // Only a frame completing, or too many pending, changes what can leave.
-    if (IsComplete(pending) || m_pendingCount > kMaxPendingFrames)
+    if ((mayComplete && IsComplete(pending)) || m_pendingCount > kMaxPendingFrames)
         Flush();
     return e_Insert::Accepted;
 }
