@@ -334,7 +334,7 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     return corvale_bench::RunWithRatios(argc, argv,
-                                        {{"BM_BuildItems/100000", "BM_BuildItems/10000"},
+                                        {{"BM_BuildItems/100000", "BM_BuildItems/10000", 12},
                                          {"BM_LeaveItems/100000", "BM_LeaveItems/10000"},
                                          {"BM_DisplayCreate/100000", "BM_DisplayCreate/10000"},
                                          {"BM_DisplayDestroy/100000", "BM_DisplayDestroy/10000"},

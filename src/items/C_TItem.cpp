@@ -788,10 +788,9 @@ QList<I_TSynchItem*> C_TItem::GetAllSubMembers() const
 
 void C_TItem::AddChild(unsigned int id)
 {
-    if (m_childSet.contains(id))
-        return;
-    m_childSet.insert(id);
-    m_children.append(id);
+    // One probe: the set answers whether the id was new as it takes it.
+    if (m_childSet.insert(id))
+        m_children.append(id);
 }
 
 void C_TItem::RemoveChild(unsigned int id)

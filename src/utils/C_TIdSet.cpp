@@ -4,14 +4,21 @@ namespace {
 
 // The first table; tables double once half taken, so probes stay short.
 constexpr std::size_t kMinSlots = 8;
+// The ids of a cache line of slots.
+constexpr unsigned int kRun = 16;
 
 } // namespace
 
 std::size_t C_TIdSet::Home(unsigned int id) const
 {
-    // Fibonacci hashing: consecutive ids, the common case, spread evenly.
-    const unsigned long long mixed = static_cast<unsigned long long>(id) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(mixed >> 32U) & (m_slots.size() - 1);
+    // Consecutive ids, the common case, stay together: a run of kRun ids
+    // shares one cache line of slots, its place chosen by Fibonacci hashing
+    // of the run's number, so that runs spread evenly and ids of any stride
+    // do not pile up. Scattering each id on its own cost a cache miss per id
+    // once the table outgrew the caches.
+    const unsigned long long mixed = static_cast<unsigned long long>(id / kRun) * 0x9E3779B97F4A7C15ULL;
+    const std::size_t run = static_cast<std::size_t>(mixed >> 32U) * kRun;
+    return (run + id % kRun) & (m_slots.size() - 1);
 }
 
 bool C_TIdSet::contains(unsigned int id) const
