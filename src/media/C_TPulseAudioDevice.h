@@ -6,15 +6,21 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
+struct pa_mainloop;
+
 // The machine's sound through PulseAudio (or PipeWire's Pulse server): one
-// blocking stream per direction, 48 kHz 16-bit, each on its own thread that
-// the stream's own pace drives in blocks of two 10 ms chunks (the transport
-// still gets one chunk a call). A playout whose transport is idle writes
-// nothing and sleeps until WakePlayout: the stream runs dry and starts again
-// from a queue as deep as ever. A resting capture reads blocks of
+// stream per direction, 48 kHz 16-bit, each with its own connection and its
+// own thread, which sleeps in its connection's poll until the server sends
+// captured samples or asks for samples to play (in blocks of two 10 ms
+// chunks; the transport still gets one chunk a call), or until another
+// thread wakes it: nothing between the server and the transport wakes on a
+// clock of its own. A playout whose transport is idle writes nothing and
+// sleeps until WakePlayout: the stream runs dry and starts again from a
+// queue as deep as ever. A resting capture reads blocks of
 // kRestingCaptureFrames chunks. Devices are the server's sinks and sources,
 // listed at Init and when asked for the count (over one connection kept
 // open, asked again only after the server reports a change): the server's default first,
@@ -45,6 +51,7 @@ public:
     bool Recording() const override { return m_recording.load(); }
     // A running capture opens its stream again at the new pace.
     int32_t SetRestingCapture(bool resting) override;
+    void WakePlayout() override;
 
 private:
     struct S_TDevice
@@ -57,6 +64,8 @@ private:
     void PlayoutLoop(QByteArray device);
     void RecordingLoop(QByteArray device);
     static QByteArray DeviceName(const QList<S_TDevice>& devices, int index);
+    // Interrupts the poll of the direction's thread (a loop it published).
+    void WakeLoop(pa_mainloop* const& loop);
 
     C_TPulseDeviceList m_deviceList;
     mutable std::mutex m_mutex;
@@ -69,4 +78,11 @@ private:
     std::thread m_recordingThread;
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_recording{false};
+    // The loops the direction threads sleep in, published while they live so
+    // that a stop or a wake interrupts their poll; the pause between two
+    // attempts to open a stream waits on m_stopped.
+    std::mutex m_loopMutex;
+    std::condition_variable m_stopped;
+    pa_mainloop* m_playoutLoop = nullptr;
+    pa_mainloop* m_recordingLoop = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "support/TempFolder.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -14,9 +16,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -354,6 +360,79 @@ TEST(C_TPulseAudioDevice, AWokenPlayoutTakesAudioNoFasterThanItPlays)
         mostAhead = std::max(mostAhead, 10.0 * static_cast<double>(i + 1) - gone.count());
     }
     EXPECT_LE(mostAhead, 30.0);
+}
+
+// The times so far that each thread of the process but the caller's went
+// to sleep of its own accord (its voluntary context switches: its wake-ups),
+// by thread: the device module's threads and whatever its sound library
+// runs. Switches forced by other work on the machine are not counted.
+std::map<QString, long long> WakeUpsOfOtherThreads()
+{
+    const QString self = QString::number(static_cast<long long>(gettid()));
+    std::map<QString, long long> wakeUps;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/status"));
+        if (task == self || !status.open(QIODevice::ReadOnly))
+            continue;
+        QString name;
+        long long count = 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Name:"))
+                name = QString::fromUtf8(line.mid(5).trimmed());
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                count = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        wakeUps[name + QStringLiteral(" (") + task + QStringLiteral(")")] = count;
+    }
+    return wakeUps;
+}
+
+// The sound threads wake at the device's pace and no more often: over a
+// second of capture (counted in the captured samples, so the machine's speed
+// does not matter) with a tone playing, the module's threads together
+// wake at most once per 10 ms chunk per direction. A thread that polled,
+// or handed each block from a reader thread to another, would wake several
+// times a chunk. The microphone is a sink of its own that nothing
+// plays into, as a room at rest has it (the monitor of the sink played into
+// follows that sink's pace, which the playout's short queue makes fast).
+TEST(C_TPulseAudioDevice, PlayingAndCapturingWakeAtMostOncePerChunkEach)
+{
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+    GTEST_SKIP() << "libpulse under ThreadSanitizer";
+#endif
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.Start({QStringLiteral("module-null-sink sink_name=desk")}, QStringLiteral("desk.monitor")))
+        << pulse.Output().toStdString();
+    pulse.Use();
+
+    ToneLoop loop;
+    C_TPulseAudioDevice device;
+    device.RegisterAudioCallback(&loop);
+    ASSERT_EQ(device.Init(), 0);
+    ASSERT_EQ(device.StartPlayout(), 0);
+    ASSERT_EQ(device.StartRecording(), 0);
+    // Past the start: the streams' first requests and timing updates.
+    ASSERT_TRUE(WaitForRecorded(loop, 48000)) << pulse.Output().toStdString();
+    const size_t from = loop.Recorded();
+    const std::map<QString, long long> before = WakeUpsOfOtherThreads();
+    ASSERT_TRUE(WaitForRecorded(loop, from + 48000));
+    long long wakeUps = 0;
+    std::string threads;
+    for (const auto& [thread, count] : WakeUpsOfOtherThreads()) {
+        const auto known = before.find(thread);
+        const long long made = count - (known != before.end() ? known->second : 0);
+        wakeUps += made;
+        threads += " " + thread.toStdString() + ": " + std::to_string(made);
+    }
+    const auto chunks = static_cast<long long>((loop.Recorded() - from) / 480);
+    device.Terminate();
+    RecordProperty("wakeUps", static_cast<int>(wakeUps));
+    RecordProperty("chunks", static_cast<int>(chunks));
+    RecordProperty("threads", threads);
+    EXPECT_TRUE(loop.Recorded() > 0 && !device.Playing() && !device.Recording());
+    EXPECT_LE(wakeUps, 2 * chunks) << chunks << " chunks captured; threads:" << threads;
 }
 
 // A device module with no choice of its own takes device 0: the lists start
