@@ -195,9 +195,12 @@ TEST(ScriptBoundsClient, HoldingTheWindowAgainAndAgainDisablesTheTable)
     // table stops either way, after a few of them.
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("the person is told the table HoldProbe stopped: "), 1, 80000))
         << ann.Trace();
+    // The debt counts the thread's own processor time, not the clock's: the
+    // three holds an idle machine needs take up to three times as many where
+    // other tests leave the window's thread a third of a core.
     const int holds = ann.Count(QStringLiteral("HoldProbe > hold "));
     RecordProperty("holds", holds);
-    EXPECT_LE(holds, 8) << ann.Trace();
+    EXPECT_LE(holds, 12) << ann.Trace();
     EXPECT_TRUE(ann.PressIn(QStringLiteral("corvale - Table stopped"), QStringLiteral("Return"))) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("HoldProbe > hold ")), holds) << "the table holds the window no more";
 }
