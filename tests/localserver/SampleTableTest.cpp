@@ -327,7 +327,16 @@ TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
         },
         kWindowReactionMs))
         << "ann's board shows " << ownEdge << " pixels of her zone's outline once she stands in it";
-    EXPECT_LT(OwnZoneEdgeIn(bob->Picture(QStringLiteral("corvale"))), kZoneEdgePixels) << "bob stands outside the zone";
+    // Bob's window, raised over Ann's for its picture, shows what lay there
+    // until it has painted itself again: the first pictures may hold Ann's.
+    int bobsEdge = 0;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            bobsEdge = OwnZoneEdgeIn(bob->Picture(QStringLiteral("corvale")));
+            return bobsEdge < kZoneEdgePixels;
+        },
+        kWindowReactionMs))
+        << "bob stands outside the zone, yet his board shows " << bobsEdge << " pixels of its outline";
     ClipboardLink clipboard;
     ASSERT_TRUE(clipboard.Hold(pdf));
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
