@@ -215,17 +215,30 @@ double Frequency(const std::vector<int16_t>& samples)
 
 } // namespace
 
+// libpulse is not instrumented: its lock-free memory pools, shared by the
+// two streams' threads, read as races to ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+constexpr bool kPulseUnderThreadSanitizer = true;
+#else
+constexpr bool kPulseUnderThreadSanitizer = false;
+#endif
+
+// Ends the test as skipped where the device cannot be tried: under
+// ThreadSanitizer, or without the sound server's programs (failed under CI).
+#define SKIP_WITHOUT_PULSE()                                                                                           \
+    do {                                                                                                               \
+        if (kPulseUnderThreadSanitizer)                                                                                \
+            GTEST_SKIP() << "libpulse under ThreadSanitizer";                                                          \
+        if (QStandardPaths::findExecutable("pulseaudio").isEmpty()                                                     \
+            || QStandardPaths::findExecutable("pactl").isEmpty())                                                      \
+            SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");                                              \
+    } while (false)
+
 // The real device module against a PulseAudio of the test's own: a 1 kHz
 // tone played into the null sink comes back through its monitor.
 TEST(C_TPulseAudioDevice, PlayedToneComesBackThroughTheMonitor)
 {
-#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
-    // libpulse is not instrumented: its lock-free memory pools, shared by the
-    // two streams' threads, read as races to ThreadSanitizer.
-    GTEST_SKIP() << "libpulse under ThreadSanitizer";
-#endif
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
-        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    SKIP_WITHOUT_PULSE();
     PrivatePulse pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
     pulse.Use();
@@ -277,11 +290,7 @@ bool WaitForRecorded(ToneLoop& loop, size_t samples)
 // resting capture brings the same 10 ms chunks, in blocks.
 TEST(C_TPulseAudioDevice, AnIdlePlayoutRestsUntilWokenAndARestingCaptureGoesOn)
 {
-#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
-    GTEST_SKIP() << "libpulse under ThreadSanitizer";
-#endif
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
-        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    SKIP_WITHOUT_PULSE();
     PrivatePulse pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
     pulse.Use();
@@ -328,11 +337,7 @@ TEST(C_TPulseAudioDevice, AnIdlePlayoutRestsUntilWokenAndARestingCaptureGoesOn)
 // would absorb a late packet with it.
 TEST(C_TPulseAudioDevice, AWokenPlayoutTakesAudioNoFasterThanItPlays)
 {
-#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
-    GTEST_SKIP() << "libpulse under ThreadSanitizer";
-#endif
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
-        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    SKIP_WITHOUT_PULSE();
     PrivatePulse pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
     pulse.Use();
@@ -397,11 +402,7 @@ std::map<QString, long long> WakeUpsOfOtherThreads()
 // follows that sink's pace, which the playout's short queue makes fast).
 TEST(C_TPulseAudioDevice, PlayingAndCapturingWakeAtMostOncePerChunkEach)
 {
-#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
-    GTEST_SKIP() << "libpulse under ThreadSanitizer";
-#endif
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
-        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    SKIP_WITHOUT_PULSE();
     PrivatePulse pulse;
     ASSERT_TRUE(pulse.Start({QStringLiteral("module-null-sink sink_name=desk")}, QStringLiteral("desk.monitor")))
         << pulse.Output().toStdString();
@@ -477,11 +478,7 @@ TEST(C_TPulseAudioDevice, ListsTheDefaultFirstAndMonitorsLast)
 // restarts: the streams started meanwhile wait for it and then run.
 TEST(C_TPulseAudioDevice, StreamsStartedWhileTheServerIsAwayRunOnceItIsBack)
 {
-#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
-    GTEST_SKIP() << "libpulse under ThreadSanitizer";
-#endif
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
-        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    SKIP_WITHOUT_PULSE();
     PrivatePulse pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
     pulse.Use();
