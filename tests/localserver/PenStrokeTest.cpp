@@ -72,7 +72,9 @@ TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
     Keep(annTable, QStringLiteral("pen-ann-before.png"));
     Keep(bobAfter, QStringLiteral("pen-bob-after.png"));
     Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("pen-ann-after.png"));
-    ASSERT_GE(red, kSamples * 2 / 3) << ann->Output().toStdString();
+    ASSERT_GE(red, kSamples * 2 / 3) << "Bob's board:\n"
+                                     << bob->Output().toStdString() << "\nAnn's board:\n"
+                                     << ann->Output().toStdString();
 
     // The undo takes the stroke back on Ann's board and, through the relay,
     // on Bob's: no red is left along the path on either.
