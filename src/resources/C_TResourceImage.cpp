@@ -305,11 +305,17 @@ void C_TResourceImage::LoadRessourceFromImgBuffer(const QByteArray& bytes, bool 
 {
     if (m_id == kLoadingImageId)
         return;
-    m_needUpdate = false;
-    if (m_root)
+    if (m_root) {
+        m_needUpdate = false;
         return;
+    }
+    // Bytes that change nothing leave the image waiting for what it still
+    // needs: the file server answers a newcomer's ask with the same low
+    // resolution that every participant received when it was shared, and a
+    // second copy must not make a low-resolution image forget its full one.
     if (m_texture && !m_notLoaded && !(m_lowRes && full))
-        return; // the bytes are ignored
+        return;
+    m_needUpdate = false;
 
     QBuffer buffer;
     buffer.setData(bytes);

@@ -189,6 +189,31 @@ TEST_F(ResourceImageTest, ReceivedLowThenFullResolution)
     EXPECT_TRUE(loading->NeedUpdate());
 }
 
+TEST_F(ResourceImageTest, ARepeatedLowResolutionKeepsTheImageWaitingForItsFullOne)
+{
+    // The low resolution comes twice to a participant at the table: once as
+    // its author shares it, once more as the file server answers the
+    // participant's own ask. The second copy changes nothing.
+    C_TResourceImage* image = Image(0x333363, I_TResource::TRemote, QStringLiteral("w.jpg"));
+    image->LoadRessourceFromImgBuffer(Encoded(100, 50, "JPG"), false);
+    C_TTexture* low = image->GetImage();
+    image->LoadRessourceFromImgBuffer(Encoded(100, 50, "JPG"), false);
+    EXPECT_EQ(image->GetImage(), low);
+    EXPECT_TRUE(image->IsLowResolution());
+    EXPECT_TRUE(image->NeedUpdate());
+    image->CheckUpdate();
+    EXPECT_EQ(m_table->m_asked, QList<unsigned int>{0x333363}) << "the full resolution is still asked for";
+
+    // Once at full resolution, a late low resolution neither replaces it nor
+    // makes it wait again.
+    image->LoadRessourceFromImgBuffer(Encoded(400, 200, "PNG"), true);
+    C_TTexture* full = image->GetImage();
+    image->LoadRessourceFromImgBuffer(Encoded(100, 50, "JPG"), false);
+    EXPECT_EQ(image->GetImage(), full);
+    EXPECT_FALSE(image->IsLowResolution());
+    EXPECT_FALSE(image->NeedUpdate());
+}
+
 TEST_F(ResourceImageTest, OversizedReceivedImagesAreRefusedBeforeDecoding)
 {
     // A full-resolution buffer over 16384 a side leaves the low-resolution
