@@ -130,6 +130,17 @@ void C_TMain::ConnectToRoomProgress(int target)
     m_lastJoinProgress = target;
 }
 
+void C_TMain::PackageLoadProgress(int permille)
+{
+    if (!m_joinRunning)
+        return;
+    const int share = kJoinPackageFilesTo - kJoinPackageFilesFrom;
+    const int target = kJoinPackageFilesFrom + share * std::clamp(permille, 0, 1000) / 1000;
+    // The bar never goes back: the package's files come after the steps before them.
+    if (target > m_lastJoinProgress)
+        ConnectToRoomProgress(target);
+}
+
 void C_TMain::TableStarted_TableCreated()
 {
     m_tableCreated = true;
