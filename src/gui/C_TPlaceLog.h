@@ -11,7 +11,8 @@ class QWidget;
 // are painted somewhere new: a person reading the log finds the tab, row or
 // button a line names, and so do the tests that drive a real client. The
 // description is built at paint time, when the places are final; nothing is
-// written while they stay where they were.
+// written while they stay where they were. A widget that shows a progress
+// tells the same way what share it painted.
 class C_TPlaceLog : public QObject
 {
 public:

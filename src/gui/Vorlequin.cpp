@@ -2,6 +2,7 @@
 #include "gui/Vorlequin.h"
 
 #include "global/UIActionIds.h"
+#include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TCaptureControl.h"
 #include "gui/C_TCaptureWindows.h"
 #include "gui/C_TConsoleListener.h"
@@ -14,6 +15,7 @@
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TNotificatorWidget.h"
+#include "gui/C_TPlaceLog.h"
 #include "gui/C_TProxyForm.h"
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRecord_On.h"
@@ -105,6 +107,14 @@ Vorlequin::Vorlequin(QWidget* parent)
                             static_cast<QWidget*>(ui->m_upgradePercent), static_cast<QWidget*>(ui->m_tryLabel),
                             static_cast<QWidget*>(ui->m_waitNetwork), static_cast<QWidget*>(ui->m_progressBarLoading)})
         hidden->hide();
+    // The join page tells the log how far the join it shows has come each
+    // time it paints a new share: a window standing still paints nothing.
+    C_TBackgroundFrame* loading = ui->m_frameLoading;
+    new C_TPlaceLog(loading, [loading] {
+        const int progress = loading->Progress();
+        return progress >= 0 && progress < 100 ? QStringLiteral("Vorlequin > join page painted at %1%").arg(progress)
+                                               : QString();
+    });
 
     DefineIcons();
     for (QComboBox* languages :

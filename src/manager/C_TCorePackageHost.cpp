@@ -92,6 +92,12 @@ void C_TCorePackageHost::SetPackageVersion(const QString& name, const QString& v
         core->SetPackageVersion(name, version);
 }
 
+void C_TCorePackageHost::PackageLoadProgress(int permille)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->PackageLoadProgress(permille);
+}
+
 void C_TCorePackageHost::ShowDevModeNotice(const QString& name)
 {
     const C_TMain* core = C_TMain::getInstance();

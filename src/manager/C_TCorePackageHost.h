@@ -18,6 +18,7 @@ public:
     void SetMainVersion(const QString& version) override;
     void SetPackageVersion(const QString& name, const QString& version) override;
     void ShowDevModeNotice(const QString& name) override;
+    void PackageLoadProgress(int permille) override;
     bool InputTouchSeen() override;
     bool IsUnplugged() override;
 

@@ -698,6 +698,11 @@ public:
     // --- Table session (C_TMainSession.cpp) ---------------------------------------
     bool IsInAMeeting() const override { return m_inAMeeting; }
     void ConnectToRoomProgress(int target);
+    // The share of the join's bar that writing the table's package files
+    // takes: from 30 to 40 as Load reports its thousandths (nothing outside a join).
+    void PackageLoadProgress(int permille);
+    static constexpr int kJoinPackageFilesFrom = 30;
+    static constexpr int kJoinPackageFilesTo = 40;
     void TableStarted_TableCreated();
     void TableStarted_TestForallServerConnected();
     void TableStarted_MeCreated();

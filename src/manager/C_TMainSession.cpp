@@ -130,6 +130,23 @@ void C_TMain::ConnectToRoomProgress(int target)
     m_lastJoinProgress = target;
 }
 
+void C_TMain::PackageLoadProgress(int permille)
+{
+    if (!m_joinRunning)
+        return;
+    const int share = kJoinPackageFilesTo - kJoinPackageFilesFrom;
+    const int target = kJoinPackageFilesFrom + share * std::clamp(permille, 0, 1000) / 1000;
+    // The bar never goes back: the package's files come after the steps
+    // before them. It is heard at each look at the files being written, the
+    // window's events running meanwhile, so the bar moves to the share
+    // without stepping through the values before it.
+    if (target <= m_lastJoinProgress)
+        return;
+    m_lastJoinProgress = target;
+    if (m_adminGUI != nullptr)
+        CoreCallToGUI(CORE_MSG_JOIN_PROGRESS, target, QStringLiteral(""));
+}
+
 void C_TMain::TableStarted_TableCreated()
 {
     m_tableCreated = true;

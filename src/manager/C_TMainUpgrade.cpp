@@ -15,9 +15,12 @@
 #include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TVorlBE.h"
+#include "utils/C_TBoundedExtractor.h"
+#include "utils/C_TExtractionWorker.h"
 #include "utils/FileUtils.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TPackage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -386,11 +389,18 @@ bool C_TMain::TestUpgradePackagesDesc(const QList<s_TPackageInfo>& packages)
             current = false;
             continue;
         }
+        // A description comes from the backend as a package does: its tree is
+        // held to a package's bounds and written off this thread.
         const QString extracted = paths->GetLuaMainPath() + QStringLiteral("DESC/") + key;
-        DelDirectory(extracted, true);
-        if (!CopyRecursively(root, extracted, QString())) {
-            DelDirectory(extracted, true);
-            CopyRecursively(root, extracted, QString());
+        C_TExtractionWorker worker(C_TPackage::kMaxExtractedBytes, C_TPackage::kMaxExtractedEntries);
+        worker.SetStamped(false);
+        C_TBoundedExtractor::e_TResult result = worker.Run(root, extracted, QString());
+        if (result == C_TBoundedExtractor::e_TResult::Failed || result == C_TBoundedExtractor::e_TResult::TargetKept)
+            result = worker.Run(root, extracted, QString());
+        if (result != C_TBoundedExtractor::e_TResult::Written) {
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > nothing extracted from ") + root + QStringLiteral(": ")
+                      + worker.Reason());
+            current = false;
         }
     }
     if (restart)

@@ -11,7 +11,9 @@
 // a session code, through the backend, to a session whose room-server links
 // are open and logged in. Runs synchronously on the GUI thread inside one
 // core tick; its backend calls, progress reports and password dialog pump
-// events meanwhile. The core keeps the last connector for Rejoin,
+// events meanwhile, and so does the writing of the package's files, done on
+// a worker thread (C_TExtractionWorker) while the join page paints its
+// progress. The core keeps the last connector for Rejoin,
 // Disconnect and IsCurrentUserOwner. Takes no lock.
 //
 // Failures are integer codes: the backend client's result codes or 1 (no

@@ -24,6 +24,9 @@ constexpr QDir::Filters kEntries = QDir::AllEntries | QDir::Hidden | QDir::Syste
 // bytes, then the stream.
 constexpr qint64 kClaimBytes = 4;
 
+// What making a file or a folder weighs in the progress, in bytes.
+constexpr qint64 kEntryWork = 4096;
+
 enum class e_TKind
 {
     Folder,
@@ -52,6 +55,20 @@ C_TBoundedExtractor::C_TBoundedExtractor(qint64 maxBytes, int maxEntries)
 QString C_TBoundedExtractor::StampPath(const QString& target)
 {
     return QDir::cleanPath(target) + QStringLiteral(".extracted");
+}
+
+int C_TBoundedExtractor::Progress() const
+{
+    const qint64 total = m_workTotal.load(std::memory_order_relaxed);
+    if (total <= 0)
+        return 0;
+    const qint64 done = m_workDone.load(std::memory_order_relaxed);
+    return static_cast<int>(qMin<qint64>(1000, done * 1000 / total));
+}
+
+void C_TBoundedExtractor::EntryDone()
+{
+    m_workDone.fetch_add(kEntryWork, std::memory_order_relaxed);
 }
 
 C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Refuse(const QString& reason)
@@ -150,6 +167,7 @@ bool C_TBoundedExtractor::WriteChunk(QIODevice& out, const char* data, qint64 si
         return false;
     }
     m_written += size;
+    m_workDone.fetch_add(size, std::memory_order_relaxed);
     return true;
 }
 
@@ -256,6 +274,8 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Extract(const QString& sourc
 {
     m_reason.clear();
     m_written = 0;
+    m_workDone.store(0, std::memory_order_relaxed);
+    m_workTotal.store(0, std::memory_order_relaxed);
     const QString folder = QDir::cleanPath(target);
     const QString staging = folder + QStringLiteral(".incoming");
     const QString stamp = StampPath(target);
@@ -272,10 +292,18 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Extract(const QString& sourc
         return e_TResult::Refused;
     }
     QFile stamped(stamp);
-    if (m_stamped && IsDir(folder) && stamped.open(QIODevice::ReadOnly) && stamped.read(digest.size() + 1) == digest)
+    if (m_stamped && IsDir(folder) && stamped.open(QIODevice::ReadOnly) && stamped.read(digest.size() + 1) == digest) {
+        m_workTotal.store(1, std::memory_order_relaxed);
+        m_workDone.store(1, std::memory_order_relaxed);
         return e_TResult::InPlace;
+    }
     stamped.close();
     QFile::remove(stamp);
+
+    qint64 work = 1; // the rename
+    for (const S_TEntry& entry : qAsConst(entries))
+        work += entry.claim + kEntryWork;
+    m_workTotal.store(work, std::memory_order_relaxed);
 
     DelDirectory(staging, false);
     if (!ForceDirectory(staging)) {
@@ -288,6 +316,7 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Extract(const QString& sourc
             dropAll();
             return written;
         }
+        EntryDone();
     }
 
     if (QFileInfo::exists(folder) && !DelDirectory(folder, false)) {
@@ -304,5 +333,6 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Extract(const QString& sourc
     }
     if (m_stamped && stamped.open(QIODevice::WriteOnly | QIODevice::Truncate))
         stamped.write(digest);
+    m_workDone.store(work, std::memory_order_relaxed);
     return e_TResult::Written;
 }

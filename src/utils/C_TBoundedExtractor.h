@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <atomic>
+
 // Writes the files of a tree (a ":/" tree of a mounted resource package, or
 // a plain folder) into a folder, within a bound on the bytes written and on
 // the number of files and folders made. A package's headers say how large
@@ -14,6 +16,9 @@
 // entry whose stream ends short of its claim or runs beyond it refuses the
 // whole. The tree is written into a folder beside the target and renamed into
 // place once complete, so a refused or failed tree leaves nothing behind.
+// Extract touches the file system and the mounted resources only, never an
+// object of the GUI, so it may run on any thread; Progress may be read from
+// any thread while it runs.
 class C_TBoundedExtractor
 {
 public:
@@ -46,6 +51,12 @@ public:
     // The bytes the last Extract wrote to disk, kept or not.
     qint64 BytesWritten() const { return m_written; }
 
+    // What the running (or last) Extract has done of its work, in
+    // thousandths: its bytes written and its files and folders made, as a
+    // share of those it listed. 0 before the list is made, 1000 once the
+    // tree is written or found in place. Any thread.
+    int Progress() const;
+
     // The stamp file beside a target that names the tree it holds.
     static QString StampPath(const QString& target);
 
@@ -57,9 +68,16 @@ private:
     e_TResult Refuse(const QString& reason);
     e_TResult Fail(const QString& reason);
 
+    void EntryDone();
+
     const qint64 m_maxBytes;
     const int m_maxEntries;
     bool m_stamped = true;
     QString m_reason;
     qint64 m_written = 0;
+    // The work of the running Extract: bytes, and a file or folder made
+    // counted as kEntryWork bytes, since making one costs as much as
+    // writing some kilobytes.
+    std::atomic<qint64> m_workDone{0};
+    std::atomic<qint64> m_workTotal{0};
 };

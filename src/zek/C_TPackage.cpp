@@ -2,6 +2,7 @@
 
 #include "utils/C_TBoundedExtractor.h"
 #include "utils/C_TDatetime.h"
+#include "utils/C_TExtractionWorker.h"
 #include "utils/FileUtils.h"
 #include "utils/InstanceCounters.h"
 #include "utils/LogFunction.h"
@@ -11,6 +12,7 @@
 #include "zek/I_TPackageHost.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QThread>
 
 namespace {
@@ -27,6 +29,12 @@ constexpr unsigned int kPackageManagerItem = 23;
 constexpr unsigned int kReferencerItem = 1024;
 constexpr unsigned short kReferencesForAll = 40;
 constexpr unsigned short kKeepOwnership = 11;
+
+// The shares of Load's progress, in thousandths: the libraries are a few
+// shipped scripts, the package's own tree is what may be large.
+constexpr int kLibrariesDone = 100;
+constexpr int kMainTreeDone = 700;
+constexpr int kLoadDone = 1000;
 
 // Items for all are asked for again after this long without an answer.
 constexpr unsigned long long kReacquireMs = 1500;
@@ -91,31 +99,46 @@ bool C_TPackage::Load()
 }
 
 bool C_TPackage::ReplaceFolder(const QString& source, const QString& target, const QString& endings,
-                               const QString& failLine, bool stamped)
+                               const QString& failLine, const S_TShare& share, bool stamped)
 {
     if (!IsDeletableFolder(target)) {
         LOG_ERROR(failLine + target);
         return false;
     }
-    C_TBoundedExtractor extractor(kMaxExtractedBytes, kMaxExtractedEntries);
-    extractor.SetStamped(stamped);
-    C_TBoundedExtractor::e_TResult result = extractor.Extract(source, target, endings);
+    // The tree is written off this thread, which keeps processing its events
+    // (a join's page keeps painting its bar); C_TPackageManager::Load keeps a
+    // second Load from running meanwhile.
+    C_TExtractionWorker worker(kMaxExtractedBytes, kMaxExtractedEntries);
+    worker.SetStamped(stamped);
+    const auto progress = [share](int permille) {
+        I_TPackageHost::Get()->PackageLoadProgress(share.from + (share.to - share.from) * permille / 1000);
+    };
+    LOG1(CORVALE_FUNC + QStringLiteral(" > extracting ") + source);
+    const unsigned long long startMs = C_TDatetime::currentTimestamp();
+    C_TBoundedExtractor::e_TResult result = worker.Run(source, target, endings, progress);
     if (result == C_TBoundedExtractor::e_TResult::Failed || result == C_TBoundedExtractor::e_TResult::TargetKept) {
         Pause100ms();
-        result = extractor.Extract(source, target, endings);
+        result = worker.Run(source, target, endings, progress);
     }
     switch (result) {
     case C_TBoundedExtractor::e_TResult::Written:
-    case C_TBoundedExtractor::e_TResult::InPlace: return true;
+        LOG1(CORVALE_FUNC + QStringLiteral(" > extracted ") + source
+             + QStringLiteral(": %1 bytes written in %2 ms")
+                   .arg(worker.BytesWritten())
+                   .arg(C_TDatetime::currentTimestamp() - startMs));
+        return true;
+    case C_TBoundedExtractor::e_TResult::InPlace:
+        LOG1(CORVALE_FUNC + QStringLiteral(" > extracted ") + source + QStringLiteral(": already in place"));
+        return true;
     case C_TBoundedExtractor::e_TResult::Refused:
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > package refused, nothing extracted from ") + source
-                  + QStringLiteral(": ") + extractor.Reason());
+                  + QStringLiteral(": ") + worker.Reason());
         return false;
     case C_TBoundedExtractor::e_TResult::TargetKept: LOG_ERROR(failLine + target); return false;
     case C_TBoundedExtractor::e_TResult::Failed: break;
     }
     LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > nothing extracted from ") + source + QStringLiteral(": ")
-              + extractor.Reason());
+              + worker.Reason());
     return false;
 }
 
@@ -131,7 +154,7 @@ bool C_TPackage::ExtracLuaLibraries()
     if (DeveloperFoldersOn(host))
         return true;
     return ReplaceFolder(QStringLiteral(":/Vorlequin/TLibraries"), host->GetLuaLibrariesPath(), QStringLiteral(".lua"),
-                         QStringLiteral("ExtracLuaLibraries() FAIL to delete "));
+                         QStringLiteral("ExtracLuaLibraries() FAIL to delete "), {0, kLibrariesDone});
 }
 
 bool C_TPackage::ExtracLuaMain()
@@ -142,22 +165,26 @@ bool C_TPackage::ExtracLuaMain()
         return true;
     const QString mainFolder = host->GetLuaMainPath();
     if (!ReplaceFolder(QStringLiteral(":/Vorlequin/Main"), mainFolder, QString(),
-                       QStringLiteral("ExtracLuaMain() FAIL to delete ")))
+                       QStringLiteral("ExtracLuaMain() FAIL to delete "), {kLibrariesDone, kMainTreeDone}))
         return false;
     // A home kept in place still holds the descriptions copied last time.
     DelDirectory(mainFolder + QStringLiteral("DESC"), false);
     const QString descriptions = QStringLiteral(":/QRCPackage/");
+    QStringList folders;
     for (const QString& folder : QDir(descriptions).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
-        if (!folder.endsWith(QLatin1String("_DESC")))
-            continue;
-        QString baseName = folder;
-        baseName.remove(QStringLiteral("_DESC"));
-        if (!C_TPackageManager::IsSafePackageName(baseName))
-            continue;
+        if (folder.endsWith(QLatin1String("_DESC"))
+            && C_TPackageManager::IsSafePackageName(QString(folder).remove(QStringLiteral("_DESC"))))
+            folders.append(folder);
+    }
+    const int each = folders.isEmpty() ? 0 : (kLoadDone - kMainTreeDone) / static_cast<int>(folders.size());
+    for (int i = 0; i < folders.size(); ++i) {
+        const QString& folder = folders.at(i);
+        const QString baseName = QString(folder).remove(QStringLiteral("_DESC"));
         // A description is a package from the backend as well: it is held to
         // the same bounds, and one refused leaves the others.
         ReplaceFolder(descriptions + folder, mainFolder + QStringLiteral("DESC/") + baseName, QString(),
-                      QStringLiteral("ExtracLuaMain() FAIL to delete "), false);
+                      QStringLiteral("ExtracLuaMain() FAIL to delete "),
+                      {kMainTreeDone + i * each, kMainTreeDone + (i + 1) * each}, false);
     }
     return true;
 }
@@ -176,7 +203,8 @@ bool C_TPackage::ExtracLuaPackage()
         return true;
     }
     return ReplaceFolder(QStringLiteral(":/QRCPackage/") + m_name, host->GetLuaPackagePath(m_name),
-                         QStringLiteral(".lua,.xls,.xlsx"), QStringLiteral("ExtracLuaPackage() FAIL to delete "));
+                         QStringLiteral(".lua,.xls,.xlsx"), QStringLiteral("ExtracLuaPackage() FAIL to delete "),
+                         {kLibrariesDone, kLoadDone});
 }
 
 bool C_TPackage::Unload()

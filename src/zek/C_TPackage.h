@@ -10,7 +10,8 @@
 // resource and item tables, and carries the package through its table
 // session (global initialisation, start with the items every participant
 // must own, per-tick update, shut-down). Reaches the layers above through
-// I_TPackageHost. GUI thread only.
+// I_TPackageHost. GUI thread only; Load's files are written on a worker
+// thread (C_TExtractionWorker) while the GUI thread processes its events.
 class C_TPackage : public I_TPackage
 {
 public:
@@ -61,12 +62,20 @@ public:
     bool IsWaitingForItems() const { return m_waiting; }
 
 private:
+    // The part of Load's progress, in thousandths, that one tree's writing takes.
+    struct S_TShare
+    {
+        int from;
+        int to;
+    };
     // Replaces target by a copy of source within the extraction bounds, once
     // more after a failing write or removal (a failing removal is logged with
     // failLine). A target that already holds this copy is kept as it is; a
-    // refused or failed copy leaves no target. Refuses an empty target.
+    // refused or failed copy leaves no target. Refuses an empty target. The
+    // copy is written on a worker thread while this thread processes its
+    // events and reports its progress to the host within the share.
     bool ReplaceFolder(const QString& source, const QString& target, const QString& endings, const QString& failLine,
-                       bool stamped = true);
+                       const S_TShare& share, bool stamped = true);
 
     QString m_path;
     QString m_name;

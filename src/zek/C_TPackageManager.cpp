@@ -1,6 +1,7 @@
 #include "zek/C_TPackageManager.h"
 
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TPackage.h"
 #include "zek/I_TPackageHost.h"
@@ -101,6 +102,17 @@ bool C_TPackageManager::Load(const QString& name)
         LOG_ERROR(QStringLiteral("C_TPackageManager::Load() > refused package name \"") + name + QLatin1Char('"'));
         return false;
     }
+    if (m_loading) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused while another package loads: ") + name);
+        return false;
+    }
+    m_loading = true;
+    const struct S_TLoading
+    {
+        bool& loading;
+        ~S_TLoading() { loading = false; }
+    } loading{m_loading};
+    m_loaded = false;
     if (m_current != nullptr)
         m_current->Unload();
 

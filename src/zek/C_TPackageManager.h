@@ -10,7 +10,10 @@
 // The one package manager: loads a package by name and keeps it current,
 // drives it every core tick and shuts it down. Package names come from
 // scripts, links and saves, so a name that could leave the packages' folder
-// is refused before any path is made of it. GUI thread only.
+// is refused before any path is made of it. GUI thread only. While a Load
+// writes its package's files the thread's events run, and nothing counts
+// as loaded: a tick meanwhile drives no package, and a Load asked for then
+// is refused.
 class C_TPackageManager : public I_TPackageManager
 {
 public:
@@ -48,6 +51,9 @@ private:
 
     // Read by the event queue on the threads that post events.
     std::atomic<bool> m_loaded{false};
+    // A Load runs: its package's files are being written while this thread's
+    // events run, and a Load they start would unload it under the writing.
+    bool m_loading = false;
     QHash<QString, I_TPackage*> m_packages;
     I_TPackage* m_current = nullptr;
     QString m_label;

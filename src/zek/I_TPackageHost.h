@@ -48,6 +48,10 @@ public:
     // The non-modal "Mode édition" notice over the board for a package read
     // from the developer's folder.
     virtual void ShowDevModeNotice(const QString& /*name*/) {}
+    // How far Load has written the package's files, in thousandths; heard
+    // while the files are written on a thread of their own, this thread's
+    // events running meanwhile.
+    virtual void PackageLoadProgress(int /*permille*/) {}
     // Whether the input has seen a touch event since it was initialised.
     virtual bool InputTouchSeen() { return false; }
     // The backend-offline mode.

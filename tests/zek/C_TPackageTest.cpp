@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMetaObject>
 #include <QResource>
 
 #include <lua.hpp>
@@ -175,6 +177,37 @@ TEST_F(PackageFixture, ATablePackageAlreadyInPlaceIsNotCopiedAgain)
     ASSERT_TRUE(QDir(target).removeRecursively());
     EXPECT_TRUE(package.ExtracLuaPackage());
     EXPECT_EQ(Tree(target), QStringList({"Sample.lua", "scores.xls"}));
+}
+
+// A package's files are written while this thread's events run: a Load
+// asked for by one of them (a tick, a click) would unload the package whose
+// files are being written, and is refused; nothing counts as loaded meanwhile.
+TEST_F(PackageFixture, ALoadAskedWhileAPackagesFilesAreWrittenIsRefusedAndTheFirstLoadEnds)
+{
+    C_TPackageManager* manager = Manager();
+    bool nestedLoaded = true;
+    bool loadedMeanwhile = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            loadedMeanwhile = manager->IsPackageLoaded();
+            nestedLoaded = manager->Load("Main");
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(manager->Load("Sample"));
+    EXPECT_FALSE(nestedLoaded);
+    EXPECT_FALSE(loadedMeanwhile);
+    EXPECT_EQ(log.Count("C_TPackageManager::Load() > refused while another package loads: Main"), 1)
+        << log.Text().toStdString();
+    EXPECT_EQ(manager->GetCurrentPackage()->GetName(), QString("Sample"));
+    EXPECT_TRUE(manager->IsPackageLoaded());
+    EXPECT_EQ(Tree(host.extractPath + "Packages/Sample/"), QStringList({"Sample.lua", "scores.xls"}));
+    EXPECT_FALSE(QDir(host.extractPath + "Main").exists());
+    // The host heard the files' progress grow to the whole of the Load.
+    ASSERT_FALSE(host.loadProgress.isEmpty());
+    EXPECT_EQ(host.loadProgress.last(), 1000);
+    for (int i = 1; i < host.loadProgress.size(); ++i)
+        EXPECT_LE(host.loadProgress.at(i - 1), host.loadProgress.at(i)) << "at " << i;
 }
 
 TEST_F(PackageFixture, DeveloperFoldersAreNeverExtracted)

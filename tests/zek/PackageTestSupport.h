@@ -46,6 +46,7 @@ public:
         packageVersions.append(name + " v" + version);
     }
     void ShowDevModeNotice(const QString& name) override { devNotices.append(name); }
+    void PackageLoadProgress(int permille) override { loadProgress.append(permille); }
     bool InputTouchSeen() override { return touchSeen; }
     bool IsUnplugged() override { return unplugged; }
 
@@ -95,6 +96,7 @@ public:
     QStringList mainVersions;
     QStringList packageVersions;
     QStringList devNotices;
+    QList<int> loadProgress;
     bool touchSeen = false;
     bool unplugged = false;
     QString userPath;
