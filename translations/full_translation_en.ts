@@ -1302,6 +1302,14 @@ Supprimer la réunion &quot;</source>
         <translation>
 Delete the meeting &quot;</translation>
     </message>
+    <message>
+        <source>Son interrompu par le serveur : votre connexion est trop lente.</source>
+        <translation>Sound cut off by the server: your connection is too slow.</translation>
+    </message>
+    <message>
+        <source>Vidéo interrompue par le serveur : votre connexion est trop lente.</source>
+        <translation>Video cut off by the server: your connection is too slow.</translation>
+    </message>
 </context>
 <context>
     <name>DialogSaveMeetingInMeeting</name>
@@ -1860,6 +1868,19 @@ Delete the meeting &quot;</translation>
         <source>Ping : </source>
         <comment>network ping</comment>
         <translation>Ping: </translation>
+    </message>
+    <message>
+        <source>sans réponse depuis %1 s</source>
+        <comment>network ping</comment>
+        <translation>no answer for %1 s</translation>
+    </message>
+    <message>
+        <source>&lt;span style = &quot;color:#aa0000;&quot; &gt;&lt;strong&gt;Son interrompu par le serveur.&lt;/strong&gt;&lt;/span&gt;</source>
+        <translation>&lt;span style = &quot;color:#aa0000;&quot; &gt;&lt;strong&gt;Sound cut off by the server.&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style = &quot;color:#aa0000;&quot; &gt;&lt;strong&gt;Vidéo interrompue par le serveur.&lt;/strong&gt;&lt;/span&gt;</source>
+        <translation>&lt;span style = &quot;color:#aa0000;&quot; &gt;&lt;strong&gt;Video cut off by the server.&lt;/strong&gt;&lt;/span&gt;</translation>
     </message>
     <message>
         <source>Pertes : </source>

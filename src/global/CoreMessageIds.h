@@ -110,4 +110,7 @@ enum e_TCoreMessage : int
     CORE_MSG_ROOM_LINK = 93,
     CORE_MSG_ALREADY_IN_ROOM = 94,
     CORE_MSG_FILES_UNREADABLE = 95,
+    // Value: the streams a media server cut off on a poor link, bit 0 the
+    // sound, bit 1 the video; 0 once both are admitted again.
+    CORE_MSG_SERVER_EXCLUSION = 96,
 };

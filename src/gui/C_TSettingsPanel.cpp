@@ -28,7 +28,9 @@
 #include <QRegExp>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStringList>
 #include <QStyledItemDelegate>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 namespace {
@@ -815,7 +817,14 @@ void C_TSettingsPanel::refreshNetwork()
     const float upload = state->GetLastMeetingBWUp();
     const float download = state->GetLastMeetingBWDown();
     const float loss = state->GetLastMeetingLoss();
-    const float rtt = state->GetLastMeetingRtt();
+    // During a table the links as they are now: the worst one's last answer,
+    // or how long it has gone unanswered. After it, the meeting's mean.
+    const bool inTable = state->m_inTable;
+    const float rtt = inTable ? static_cast<float>(state->GetCurrentRoundTrip()) : state->GetLastMeetingRtt();
+    const unsigned long long silence = inTable ? state->GetCurrentSilence() : 0;
+    const bool unanswered = silence > UnansweredMs;
+    const bool audioExcluded = inTable && state->IsAudioExcluded();
+    const bool videoExcluded = inTable && state->IsVideoExcluded();
     const bool udpFailing = state->IsUDPFailing();
 
     QTextEdit* report = ui.m_networkSate;
@@ -825,6 +834,8 @@ void C_TSettingsPanel::refreshNetwork()
     report->append(Text("<span style = \"color:#000000;\" ><strong>Proxy utilisé :</strong></span>"));
     report->append(black + proxy.toHtmlEscaped() + QStringLiteral("</span>"));
     report->append(QStringLiteral("<br>"));
+    QStringList quality;
+    QString qualityKey;
     if (upload > 0) {
         if (udpFailing) {
             report->append(Text("<span style = \"color:#aa0000;\" ><strong>UDP désactivé.</strong></span>"));
@@ -835,12 +846,35 @@ void C_TSettingsPanel::refreshNetwork()
         report->append(Text("Descendant : ", "bandwith down") + SizeToString(download, false)
                        + QStringLiteral("bit/s"));
         report->append(QStringLiteral("<br>"));
-        report->append(Text("<span style = \"color:#000000;\" ><strong>Qualité réseau :</strong></span>"));
-        report->append(Text("Ping : ", "network ping") + QString::number(static_cast<int>(rtt * 0.5f))
-                       + QStringLiteral(" ms ") + RttMark(rtt));
-        report->append(Text("Pertes : ", "network loss") + QString::number(static_cast<double>(loss), 'g', 3)
+        quality.append(Text("<span style = \"color:#000000;\" ><strong>Qualité réseau :</strong></span>"));
+        const QString ping =
+            unanswered ? Text("sans réponse depuis %1 s", "network ping").arg(silence / 1000) + QLatin1Char(' ')
+                             + RttMark(kRttBad + 1.0f)
+                       : QString::number(static_cast<int>(rtt * 0.5f)) + QStringLiteral(" ms ") + RttMark(rtt);
+        quality.append(Text("Ping : ", "network ping") + ping);
+        quality.append(Text("Pertes : ", "network loss") + QString::number(static_cast<double>(loss), 'g', 3)
                        + QStringLiteral(" % ") + LossMark(loss));
+        qualityKey = RttMark(rtt) + LossMark(loss) + QString::number(unanswered);
+    }
+    if (audioExcluded)
+        quality.append(
+            Text("<span style = \"color:#aa0000;\" ><strong>Son interrompu par le serveur.</strong></span>"));
+    if (videoExcluded)
+        quality.append(
+            Text("<span style = \"color:#aa0000;\" ><strong>Vidéo interrompue par le serveur.</strong></span>"));
+    for (const QString& line : quality)
+        report->append(line);
+    if (!quality.isEmpty())
         report->append(QStringLiteral("<br>"));
+    // What the person reads of the link, once per change of its marks.
+    qualityKey += QString::number(audioExcluded) + QString::number(videoExcluded);
+    if (inTable && qualityKey != m_loggedQualityKey) {
+        m_loggedQualityKey = qualityKey;
+        QStringList plain;
+        for (const QString& line : quality)
+            plain.append(QTextDocumentFragment::fromHtml(line).toPlainText());
+        if (C_TMain* main = Core())
+            main->LogUI(QStringLiteral("<NETWORK> network page: ") + plain.join(QStringLiteral(" | ")));
     }
     report->append(Text("<span style = \"color:#000000;\" ><strong>IPs utilisées :</strong></span>"));
     for (const C_TNetworkState::s_THosttatus& host : hosts) {

@@ -46,6 +46,9 @@ public:
     // The longest e-mail filter kept, in characters after trimming.
     static constexpr int MaxFilterLength = 4096;
     static constexpr int NetworkRefreshMs = 2500;
+    // A server link that has answered no probe for this long shows no round
+    // trip: its last one is stale. Probes go every 2.5 s; four missed ones.
+    static constexpr unsigned long long UnansweredMs = 10000;
     static constexpr int FilterDelayMs = 1000;
 
     C_TSettingsPanel(QWidget* parent, I_TAdminGUI* mainWindow);
@@ -173,6 +176,9 @@ private:
     // The report text last written to the log, so a refresh that finds the
     // same report writes nothing more.
     QString m_loggedReport;
+    // The quality part of the report last written to the log, by its marks:
+    // the figures change at each refresh, the log hears of a new mark.
+    QString m_loggedQualityKey;
     bool m_roomAskedPassword = false;
     int m_lastMessageId = 0;
 };

@@ -52,6 +52,7 @@ class C_TUIAction;
 class C_TVisioFrame;
 class C_TWidgetLua;
 class QAbstractButton;
+class QLabel;
 class QPushButton;
 class QTreeWidgetItem;
 class QAction;
@@ -366,6 +367,9 @@ public:
     QList<QWidget*> m_homePanelsHidden;
     // The width of the side panel docked at the right of the centre.
     static constexpr int SidePanelWidth = 360;
+    // Over the top of the board while a stream is cut off; made on first use.
+    QLabel* m_exclusionNotice = nullptr;
+    QString m_exclusionText;
     bool m_visioMode = false;
     // Network, HTTP, HTTPS, TCP, UDP, then whether HTTPS failed on the
     // server's identity.
@@ -758,6 +762,10 @@ private:
     void ManageWhatsNew();
     void ManageVersions();
     void ManageFilesUnreadable();
+    // The board's notice of the streams a media server cut off on a poor
+    // link (bits of CORE_MSG_SERVER_EXCLUSION); 0 takes it away.
+    void ManageServerExclusion(qint64 streams);
+    void PlaceExclusionNotice();
     void ConnectSlots();
     // The settings panel's controls whose actions the window carries out.
     void ConnectSettings();

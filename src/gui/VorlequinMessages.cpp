@@ -457,6 +457,7 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case CORE_MSG_PROXY_CREDENTIALS: ManageProxyCredentials(value); break;
     case CORE_MSG_VERSIONS: ManageVersions(); break;
     case CORE_MSG_FILES_UNREADABLE: ManageFilesUnreadable(); break;
+    case CORE_MSG_SERVER_EXCLUSION: ManageServerExclusion(value); break;
     case CORE_MSG_ALREADY_IN_ROOM:
         C_TMessageBox::information(this, QCoreApplication::translate("ChatClass", "Invitation"),
                                    Translated("Vous devez d'abord quitter cette salle pour en rejoindre une autre."),

@@ -1,5 +1,6 @@
 // Vorlequin: updates, customisation uploads, error and crash reports, the
-// what's-new dialog, versions, the tray's meeting entries and standard input.
+// what's-new dialog, versions, the board's notice of a stream the server cut
+// off, the tray's meeting entries and standard input.
 #include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TMessageBox.h"
@@ -20,11 +21,15 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 #include <QTime>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -223,6 +228,56 @@ void Vorlequin::ManageFilesUnreadable()
 
 // ---------------------------------------------------------------------------
 // The tray
+
+void Vorlequin::ManageServerExclusion(qint64 streams)
+{
+    // Outside a meeting no stream runs: a late word of one says nothing.
+    if (!m_inMeeting)
+        streams = 0;
+    QStringList lines;
+    if ((streams & 1) != 0)
+        lines.append(TranslatedNotice("Son interrompu par le serveur : votre connexion est trop lente."));
+    if ((streams & 2) != 0)
+        lines.append(TranslatedNotice("Vidéo interrompue par le serveur : votre connexion est trop lente."));
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (text == m_exclusionText)
+        return;
+    m_exclusionText = text;
+    C_TMain* core = C_TMain::getInstance();
+    if (text.isEmpty()) {
+        if (m_exclusionNotice != nullptr)
+            m_exclusionNotice->hide();
+        if (core != nullptr)
+            core->LogUI(QStringLiteral("Vorlequin > the server's cut-off notice is gone"));
+        return;
+    }
+    if (m_exclusionNotice == nullptr) {
+        // Over the board, beside the settings button: a child of the same
+        // frame, raised above the board's picture.
+        m_exclusionNotice = new QLabel(ui->m_parameter->parentWidget());
+        m_exclusionNotice->setObjectName(QStringLiteral("m_serverExclusion"));
+        m_exclusionNotice->setStyleSheet(QStringLiteral(
+            "QLabel{background:#aa0000;color:#ffffff;font-weight:bold;padding:8px 14px;border-radius:4px;}"));
+        m_exclusionNotice->setAlignment(Qt::AlignCenter);
+        m_exclusionNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_exclusionNotice->setText(text);
+    m_exclusionNotice->adjustSize();
+    m_exclusionNotice->show();
+    PlaceExclusionNotice();
+    if (core != nullptr)
+        core->LogUI(QStringLiteral("Vorlequin > the person is told: ") + lines.join(QLatin1Char(' ')));
+}
+
+void Vorlequin::PlaceExclusionNotice()
+{
+    if (m_exclusionNotice == nullptr || m_exclusionNotice->isHidden())
+        return;
+    // Centred over the board, which leaves the docked side panel its width.
+    const int board = ui->frameForStack->width() - (m_sidePanelDocked ? SidePanelWidth : 0);
+    m_exclusionNotice->move(std::max(0, (board - m_exclusionNotice->width()) / 2), 10);
+    m_exclusionNotice->raise();
+}
 
 void Vorlequin::RefreshSessionSystray()
 {

@@ -25,6 +25,7 @@
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
+#include "network/C_TNetworkState.h"
 #include "network/C_TVorlBE.h"
 #include "ui_Vorlequin.h"
 #include "utils/C_TDatetime.h"
@@ -238,6 +239,10 @@ void Vorlequin::EnterTheMeeting()
     }
     m_rightPanel->EnterMeeting();
     m_settingsPanel->EnterMeeting();
+    // A stream cut off while the table was being entered.
+    const C_TMain* main = C_TMain::getInstance();
+    if (const C_TNetworkState* state = main != nullptr ? main->NetworkState() : nullptr)
+        ManageServerExclusion((state->IsAudioExcluded() ? 1 : 0) | (state->IsVideoExcluded() ? 2 : 0));
     m_visioFrame->retranslate();
     RefreshSessionSystray();
     // Without a home script the join panel stands over the board: the table
@@ -447,6 +452,7 @@ void Vorlequin::LeaveTheMeeting()
     ui->m_cordroomChat->hide();
     m_joinPanel->CodeEdit()->selectAll();
     m_rightPanel->LeaveMeeting();
+    ManageServerExclusion(0);
     RefreshSessionSystray();
     if (m_sidePanelDocked) {
         m_rightPanel->SetVisible(false);

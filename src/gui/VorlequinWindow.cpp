@@ -301,6 +301,7 @@ void Vorlequin::AdjustCenterPanel(int width, int height)
     ui->frameForStack->resize(width, height);
     ui->m_parameter->move(width - ui->m_parameter->width() - 10, 10);
     ui->m_parameter->raise();
+    PlaceExclusionNotice();
     ui->m_cordAdmin->move(0, height / 2);
     if (m_sidePanelDocked)
         m_rightPanel->resize(m_rightPanel->width(), height - m_rightPanel->GetMarginTop());

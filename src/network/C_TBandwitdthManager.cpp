@@ -550,6 +550,22 @@ void C_TBandwitdthManager::UpdateNetworkState()
     state->SetLastMeetingLoss((lossUp * 0.5f + lossDown * 0.5f) * 0.5f);
     state->SetLastMeetingBWDown(GetTotalBandwithCurrentDown());
     state->SetLastMeetingBWUp(GetTotalBandwithCurrentUp());
+
+    // The mean above smooths and dilutes: one link answering seconds late,
+    // or not at all, is what the person lives with.
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    int worst = 0;
+    unsigned long long silence = 0;
+    for (int source = Logical; source <= Contact; ++source) {
+        const C_TNetworkObserver& observer = m_observers[source];
+        const unsigned long long answered = observer.GetLastAnswerTime();
+        if (answered == 0)
+            continue;
+        worst = std::max(worst, observer.GetLastAnsweredRoundTrip());
+        if (now > answered)
+            silence = std::max(silence, now - answered);
+    }
+    state->SetCurrentRoundTrip(worst, silence);
 }
 
 void C_TBandwitdthManager::UpdateMediaRates()
@@ -771,6 +787,13 @@ void C_TBandwitdthManager::SendRatesEvents(S_TLimitBPEmiter* limit)
     const QString verb = exclude ? QStringLiteral("Exclude") : QStringLiteral("Include");
     LOG_MAJOR(verb + QStringLiteral(" by server for receiving ")
               + (audio ? QStringLiteral("audio") : QStringLiteral("video")));
+    I_TCore* core = I_TCore::getInstance();
+    if (C_TNetworkState* state = core != nullptr ? core->NetworkState() : nullptr) {
+        state->SetServerExclusion(audio, exclude);
+        // The window tells the person while a stream is cut off.
+        core->CoreCallToGUI(CORE_MSG_SERVER_EXCLUSION,
+                            (state->IsAudioExcluded() ? 1 : 0) | (state->IsVideoExcluded() ? 2 : 0), QString());
+    }
     if (m_hooks.unsufficientBandwidthEvent)
         m_hooks.unsufficientBandwidthEvent(exclude, audio ? 1 : 10);
 }

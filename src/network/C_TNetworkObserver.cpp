@@ -81,6 +81,13 @@ void C_TNetworkObserver::SetRoundTripTime(int rtt)
     m_rtt = static_cast<int>(stored == 0 ? rtt : stored * 7 / 8 + rtt / 8);
 }
 
+void C_TNetworkObserver::RoundTripAnswered(int rtt)
+{
+    m_lastAnsweredRtt = rtt;
+    m_lastAnswerTime = C_TDatetime::currentTimestamp();
+    SetRoundTripTime(rtt);
+}
+
 void C_TNetworkObserver::SetLossUp(float loss)
 {
     SetLoss(loss, m_lossUp, m_lastLossUp, m_lastLossUpTime, m_averageLossUp);
@@ -255,6 +262,8 @@ void C_TNetworkObserver::Reset()
     m_totalSent = 0;
     m_totalReceived = 0;
     m_rtt = 0;
+    m_lastAnsweredRtt = 0;
+    m_lastAnswerTime = 0;
     m_lossUp = 0.0f;
     m_lossDown = 0.0f;
     m_lastLossUp = 0.0f;

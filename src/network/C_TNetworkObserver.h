@@ -37,6 +37,11 @@ public:
     void PacketReceive(unsigned int size, unsigned short count, unsigned int duration) override;
     void SetRoundTripTime(int rtt) override;
     int GetRoundTripTime() override { return m_rtt; }
+    void RoundTripAnswered(int rtt) override;
+    // The last answered probe as measured, not smoothed, and when it came
+    // (C_TDatetime::currentTimestamp; 0 before the first answer).
+    int GetLastAnsweredRoundTrip() const { return m_lastAnsweredRtt; }
+    unsigned long long GetLastAnswerTime() const { return m_lastAnswerTime; }
     void SetLossUp(float loss) override;
     float GetLossUp() override { return m_lossUp; }
     float GetAverageLossUp() override { return m_averageLossUp; }
@@ -110,6 +115,8 @@ private:
 
     std::atomic<float> m_availableUp{0.0f};
     std::atomic<int> m_rtt{0};
+    std::atomic<int> m_lastAnsweredRtt{0};
+    std::atomic<unsigned long long> m_lastAnswerTime{0};
     std::atomic<float> m_lossUp{0.0f};
     std::atomic<float> m_lossDown{0.0f};
     std::atomic<int> m_jitterUp{0};

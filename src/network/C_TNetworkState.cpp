@@ -15,6 +15,10 @@ void C_TNetworkState::Reset()
         m_hosts.clear();
     }
     m_udpFailing = false;
+    m_audioExcluded = false;
+    m_videoExcluded = false;
+    m_currentRtt = 0;
+    m_currentSilence = 0;
     for (S_TFigure* figure : {&m_bwUp, &m_bwDown, &m_loss, &m_rtt}) {
         figure->last = 0.0f;
         figure->count = 0.0f;
@@ -56,6 +60,17 @@ QList<C_TNetworkState::s_THosttatus> C_TNetworkState::GetHosts() const
 {
     QMutexLocker lock(&m_mutex);
     return m_hosts;
+}
+
+void C_TNetworkState::SetCurrentRoundTrip(int roundTripMs, unsigned long long silenceMs)
+{
+    m_currentRtt = roundTripMs;
+    m_currentSilence = silenceMs;
+}
+
+void C_TNetworkState::SetServerExclusion(bool audio, bool excluded)
+{
+    (audio ? m_audioExcluded : m_videoExcluded) = excluded;
 }
 
 void C_TNetworkState::AddSample(S_TFigure& figure, float value)

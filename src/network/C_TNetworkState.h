@@ -22,8 +22,8 @@ public:
 
     C_TNetworkState();
 
-    // Forgets hosts, the UDP failure and the last samples; the next sample of
-    // each figure restarts its mean.
+    // Forgets hosts, the UDP failure, the exclusions, the current round trip
+    // and the last samples; the next sample of each figure restarts its mean.
     void Reset();
 
     void SetUDPFail() { m_udpFailing = true; }
@@ -46,6 +46,21 @@ public:
     float GetLastMeetingLoss() const;
     float GetLastMeetingRtt() const;
 
+    // The link as it is now, written each regulation cycle: the longest
+    // round trip the server links last answered in (ms), and the longest
+    // any of them has gone without an answer since its last one (ms); both
+    // 0 before the first answer.
+    void SetCurrentRoundTrip(int roundTripMs, unsigned long long silenceMs);
+    int GetCurrentRoundTrip() const { return m_currentRtt; }
+    unsigned long long GetCurrentSilence() const { return m_currentSilence; }
+
+    // A media server stops relaying a stream on a link it finds too poor and
+    // admits it again once the link recovers; the flags hold until then or
+    // until Reset.
+    void SetServerExclusion(bool audio, bool excluded);
+    bool IsAudioExcluded() const { return m_audioExcluded; }
+    bool IsVideoExcluded() const { return m_videoExcluded; }
+
     // Written by the core: true from the start of a table to its end.
     std::atomic<bool> m_inTable{false};
 
@@ -63,6 +78,10 @@ private:
     QString m_proxyUsed;
     QList<s_THosttatus> m_hosts;
     std::atomic<bool> m_udpFailing{false};
+    std::atomic<int> m_currentRtt{0};
+    std::atomic<unsigned long long> m_currentSilence{0};
+    std::atomic<bool> m_audioExcluded{false};
+    std::atomic<bool> m_videoExcluded{false};
     S_TFigure m_bwUp;
     S_TFigure m_bwDown;
     S_TFigure m_loss;

@@ -64,7 +64,7 @@ void C_TRtt::receive(S_TRtt* record)
     if (record->m_ack) {
         if (observer == nullptr)
             return;
-        observer->SetRoundTripTime(static_cast<int>(now - record->m_sendTime));
+        observer->RoundTripAnswered(static_cast<int>(now - record->m_sendTime));
         const unsigned int interval = record->m_timeBetweenTwoMessage != 0 ? record->m_timeBetweenTwoMessage : delay;
         observer->PacketSend(static_cast<unsigned int>(record->m_packet_size & 0xFFFFFFFFu), record->m_packetCount,
                              interval);

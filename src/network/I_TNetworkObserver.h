@@ -12,6 +12,9 @@ public:
     virtual void PacketReceive(unsigned int size, unsigned short count, unsigned int duration) = 0;
     virtual void SetRoundTripTime(int rtt) = 0;
     virtual int GetRoundTripTime() = 0;
+    // A measured answer to a round-trip probe; SetRoundTripTime also takes
+    // corrections that no answer measured.
+    virtual void RoundTripAnswered(int rtt) { SetRoundTripTime(rtt); }
     virtual void SetLossUp(float loss) = 0;
     virtual float GetLossUp() = 0;
     virtual float GetAverageLossUp() = 0;

@@ -513,6 +513,63 @@ TEST_F(SettingsPanelTest, TheReportShowsTheLastMeetingAndKeepsTheScrollPosition)
     panel.setParent(m_window.get());
 }
 
+// During a table the page shows the links as they are now, not the mean of
+// five smoothed round trips: a link answering two seconds late is bad, one
+// that stopped answering shows since when, and a stream the server cut off
+// is named. After the table the meeting's mean comes back and the cut-offs
+// go. The log hears of each new mark once, not of each refresh.
+TEST_F(SettingsPanelTest, DuringATableThePageShowsTheLinksAsTheyAreNow)
+{
+    C_TSettingsPanel& panel = Panel();
+    LogCapture log;
+    m_network.SetLastMeetingBWUp(125);
+    m_network.SetLastMeetingRtt(60);
+    m_network.m_inTable = true;
+    const struct
+    {
+        int rtt;
+        unsigned long long silence;
+        bool audioCut, videoCut;
+        const char* ping;
+        int logged; // page lines written so far
+    } rows[] = {
+        {40, 2000, false, false, "Ping : 20 ms (bon)", 1},
+        {44, 1500, false, false, "Ping : 22 ms (bon)", 1},
+        {2000, 2400, false, false, "Ping : 1000 ms (mauvais)", 2},
+        {2000, 2400, true, true, "Ping : 1000 ms (mauvais)", 3},
+        {2000, 10000, true, true, "Ping : 1000 ms (mauvais)", 3},
+        {2000, 12600, true, true, "Ping : sans réponse depuis 12 s (mauvais)", 4},
+        {2000, 15100, false, true, "Ping : sans réponse depuis 15 s (mauvais)", 5},
+        {18, 900, false, false, "Ping : 9 ms (bon)", 6},
+    };
+    for (const auto& row : rows) {
+        m_network.SetCurrentRoundTrip(row.rtt, row.silence);
+        m_network.SetServerExclusion(true, row.audioCut);
+        m_network.SetServerExclusion(false, row.videoCut);
+        panel.refreshNetwork();
+        const QString text = panel.ui.m_networkSate->toPlainText();
+        const std::string where = QString::number(row.rtt).toStdString() + " " + std::to_string(row.silence);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.ping))) << where << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Son interrompu par le serveur.")), row.audioCut) << where;
+        EXPECT_EQ(text.contains(QString::fromUtf8("Vidéo interrompue par le serveur.")), row.videoCut) << where;
+        EXPECT_EQ(log.Count(QStringLiteral("UI <NETWORK> network page: ")), row.logged) << where << "\n"
+                                                                                        << log.Text().toStdString();
+    }
+    EXPECT_TRUE(log.Contains(QString::fromUtf8(
+        "network page: Qualité réseau : | Ping : 1000 ms (mauvais) | Pertes : 0 % (bon) | Son interrompu par le "
+        "serveur. | Vidéo interrompue par le serveur.")))
+        << log.Text().toStdString();
+
+    // The table ends: the meeting's mean, no cut-off.
+    m_network.SetCurrentRoundTrip(2000, 20000);
+    m_network.SetServerExclusion(true, true);
+    m_network.m_inTable = false;
+    panel.refreshNetwork();
+    const QString after = panel.ui.m_networkSate->toPlainText();
+    EXPECT_TRUE(after.contains(QStringLiteral("Ping : 30 ms (bon)"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("interrompu"))) << after.toStdString();
+}
+
 TEST_F(SettingsPanelTest, UnreachableServersAddTheAdviceAndLogItOncePerChange)
 {
     C_TSettingsPanel& panel = Panel();

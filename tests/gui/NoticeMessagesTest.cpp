@@ -6,6 +6,7 @@
 #include "gui/C_TSettingsPanel.h"
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TPathManager.h"
+#include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "video/C_TVideoManager.h"
 #include "video/FakeCameras.h"
@@ -339,3 +340,42 @@ TEST_F(NoticeMessagesTest, OnlyALineHoldingStopInCapitalsQuits)
 }
 
 } // namespace
+
+// The board's notice of the streams a media server cut off: the lines of
+// the streams cut off now, over the board while in a meeting, gone when both
+// are admitted again or the meeting is left; outside a meeting it stays away.
+TEST_F(NoticeMessagesTest, TheServersCutOffStreamsAreNoticedOverTheBoardUntilAdmittedAgain)
+{
+    const QString sound = QStringLiteral("Son interrompu par le serveur : votre connexion est trop lente.");
+    const QString video = QString::fromUtf8("Vidéo interrompue par le serveur : votre connexion est trop lente.");
+    Send(CORE_MSG_SERVER_EXCLUSION, 1);
+    EXPECT_EQ(m_window->findChild<QLabel*>(QStringLiteral("m_serverExclusion")), nullptr) << "no meeting";
+
+    Send(CORE_MSG_TABLE_ENTERED, 0, QStringLiteral("TILES1"));
+    m_window->show();
+    LogCapture log;
+    const struct
+    {
+        qint64 streams;
+        QString text; // empty: no notice
+    } rows[] = {{1, sound}, {3, sound + QLatin1Char('\n') + video}, {2, video}, {0, QString()}, {2, video}};
+    for (const auto& row : rows) {
+        Send(CORE_MSG_SERVER_EXCLUSION, row.streams);
+        const auto* notice = m_window->findChild<QLabel*>(QStringLiteral("m_serverExclusion"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->isVisible(), !row.text.isEmpty()) << row.streams;
+        if (!row.text.isEmpty()) {
+            EXPECT_EQ(notice->text(), row.text) << row.streams;
+        }
+    }
+    EXPECT_EQ(log.Count(QStringLiteral("UI Vorlequin > the person is told: ")), 4) << log.Text().toStdString();
+    EXPECT_EQ(log.Count(QStringLiteral("UI Vorlequin > the server's cut-off notice is gone")), 1);
+    // The same streams again say nothing new.
+    Send(CORE_MSG_SERVER_EXCLUSION, 2);
+    EXPECT_EQ(log.Count(QStringLiteral("UI Vorlequin > the person is told: ")), 4);
+
+    Send(CORE_MSG_LEAVE_MEETING);
+    EXPECT_FALSE(m_window->findChild<QLabel*>(QStringLiteral("m_serverExclusion"))->isVisible());
+    Send(CORE_MSG_SERVER_EXCLUSION, 2);
+    EXPECT_FALSE(m_window->findChild<QLabel*>(QStringLiteral("m_serverExclusion"))->isVisible()) << "no meeting";
+}

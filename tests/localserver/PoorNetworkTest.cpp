@@ -217,6 +217,138 @@ TEST(PoorNetwork, BothWebcamsGoOffOnALongRoundTripAndComeBackWhenItEnds)
     }
 }
 
+// The board's notice of a stream the media server cut off, white on this
+// red, over the top of the board.
+const QColor kCutOffRed(170, 0, 0);
+// The notice's band holds some 5,000 pixels of it (a quarter sampled).
+constexpr int kCutOffShown = 1000;
+
+QImage Board(const QImage& window)
+{
+    return window.copy(0, 0, window.width() - kSidePanelWidth, window.height());
+}
+
+int CutOffPixels(const QImage& window)
+{
+    return PixelsNear(Board(window), kCutOffRed, -1, 40);
+}
+
+// The window's picture once the condition holds on it (bounded); the last one seen.
+QImage WindowWhen(SeatedClient& who, const std::function<bool(const QImage&)>& holds, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage window;
+    do {
+        window = who.Picture(QStringLiteral("corvale"));
+        if (holds(window))
+            break;
+        QThread::msleep(250);
+    } while (timer.elapsed() < timeoutMs);
+    return window;
+}
+
+// The network page's lines the client logged since `from` (its quality part,
+// written when a mark changes), the last one first.
+QString LastPageLine(const QString& output, int from)
+{
+    static const QString page = QStringLiteral("<NETWORK> network page: ");
+    const int at = output.lastIndexOf(page);
+    if (at < from)
+        return QString();
+    return output.mid(at + page.size()).section(QLatin1Char('\n'), 0, 0);
+}
+
+// Waits (bounded) for a network page line after `from` that the condition
+// accepts; the last line seen.
+QString PageLineWhen(SeatedClient& who, int from, const std::function<bool(const QString&)>& holds)
+{
+    QString line;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            line = LastPageLine(who.Output(), from);
+            return !line.isEmpty() && holds(line);
+        },
+        kMeetingWaitMs);
+    return line;
+}
+
+// One participant, and the deployment answers the media links' round trips
+// 2 s late: the media servers cut off her streams. The board says so and the
+// network page shows a bad round trip; once the answers stop coming at all,
+// the page says for how long none came; when the network heals, the notice
+// goes and the page is good again.
+TEST(PoorNetwork, StreamsTheServerCutsOffAreShownOverTheBoardAndOnTheNetworkPageUntilTheyComeBack)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    S_TSeats seats;
+    QString reason;
+    if (!seats.Start(TilesRooms(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient& ann = seats.ann;
+    ASSERT_TRUE(::Enter(ann, seats.server, QStringLiteral("ann@corvale.local"), QStringLiteral("TILES1")));
+    const auto good = [](const QString& line) {
+        return line.contains(QStringLiteral("Ping: ")) && !line.contains(QStringLiteral("(bad)"))
+               && !line.contains(QStringLiteral("(medium)")) && !line.contains(QStringLiteral("cut off"));
+    };
+    const QString before = PageLineWhen(ann, 0, good);
+    ASSERT_TRUE(good(before)) << before.toStdString() << ann.Trace();
+    const int calm = CutOffPixels(ann.Picture(QStringLiteral("corvale")));
+
+    // The round trips grow long: the servers cut both streams off.
+    const QString told = QStringLiteral("Vorlequin > the person is told: ");
+    const int toldBefore = ann.Count(told);
+    int from = ann.Output().size();
+    ASSERT_TRUE(seats.folder.Write(QStringLiteral("network"), "2000"));
+    ASSERT_TRUE(seats.server.WaitForLines(QStringLiteral("network: media round trips answered 2000 ms late"), 1));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Exclude by server for receiving audio"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Exclude by server for receiving video"))) << ann.Trace();
+    // The last of the notice's texts names both.
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            const QString output = ann.Output();
+            const int last = output.lastIndexOf(told);
+            return ann.Count(told) > toldBefore && last >= from
+                   && output.mid(last).section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("Sound cut off"))
+                   && output.mid(last).section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("Video cut off"));
+        },
+        kMeetingWaitMs))
+        << ann.Trace();
+    const auto shown = [calm](const QImage& window) { return CutOffPixels(window) >= calm + kCutOffShown; };
+    const QImage cut = WindowWhen(ann, shown, kMeetingWaitMs);
+    Keep(cut, QStringLiteral("cut-off-shown.png"));
+    EXPECT_TRUE(shown(cut)) << CutOffPixels(cut) << " against " << calm << ", " << ann.Trace();
+    // The page shows the late answers: half of two seconds, bad.
+    const QString late = PageLineWhen(ann, from, [](const QString& line) {
+        return line.contains(QStringLiteral("(bad)")) && line.contains(QStringLiteral(" ms "));
+    });
+    EXPECT_TRUE(late.contains(QStringLiteral("(bad)"))) << late.toStdString() << ann.Trace();
+    EXPECT_TRUE(late.contains(QStringLiteral("Sound cut off by the server.")));
+    EXPECT_TRUE(late.contains(QStringLiteral("Video cut off by the server.")));
+
+    // No answer comes any more: the page says since when, never a figure.
+    from = ann.Output().size();
+    ASSERT_TRUE(seats.folder.Write(QStringLiteral("network"), "drop"));
+    ASSERT_TRUE(seats.server.WaitForLines(QStringLiteral("network: media round trips dropped"), 1));
+    const QString silent =
+        PageLineWhen(ann, from, [](const QString& line) { return line.contains(QStringLiteral("no answer for")); });
+    EXPECT_TRUE(silent.contains(QStringLiteral("no answer for"))) << silent.toStdString() << ann.Trace();
+    EXPECT_TRUE(silent.contains(QStringLiteral("(bad)"))) << silent.toStdString();
+
+    // The network heals: the servers admit both streams again.
+    from = ann.Output().size();
+    ASSERT_TRUE(seats.folder.Write(QStringLiteral("network"), {}));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Include by server for receiving video"))) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("Vorlequin > the server's cut-off notice is gone"))) << ann.Trace();
+    const auto gone = [calm](const QImage& window) { return CutOffPixels(window) < calm + kCutOffShown / 4; };
+    const QImage after = WindowWhen(ann, gone, kMeetingWaitMs);
+    Keep(after, QStringLiteral("cut-off-gone.png"));
+    EXPECT_TRUE(gone(after)) << CutOffPixels(after) << " against " << calm << ", " << ann.Trace();
+    const QString healed = PageLineWhen(ann, from, good);
+    EXPECT_TRUE(good(healed)) << healed.toStdString() << ann.Trace();
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
+}
+
 // The room's backend configuration asks for no webcams: once the first
 // regulation cycles have run, neither tab shows a camera for good, and the
 // network report each join starts lists the contact server.

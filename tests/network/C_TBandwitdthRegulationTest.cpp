@@ -399,3 +399,78 @@ TEST_F(RegulationFixture, StatisticsFileColumnsMatchHeader)
     EXPECT_EQ(BW::SourceName(7), QStringLiteral("error"));
     EXPECT_TRUE(m_bw->LogStatHeader(9).startsWith(QStringLiteral("error_RTT, ")));
 }
+
+// The network page's live figure: the worst link's last answered probe as
+// measured (not smoothed, not the mean of five), and the longest any link
+// has gone unanswered since its last answer. A correction that no answer
+// measured (the TCP switch's halving) is no answer, and a link that never
+// answered counts for neither.
+TEST_F(RegulationFixture, NetworkStateHoldsTheWorstLinkAsItIsNow)
+{
+    C_TNetworkState& state = *m_core->m_networkState;
+    m_bw->UpdateRates(); // first cycle
+    EXPECT_EQ(state.GetCurrentRoundTrip(), 0);
+    EXPECT_EQ(state.GetCurrentSilence(), 0u);
+
+    m_bw->GetObserver(BW::Logical)->RoundTripAnswered(40);
+    m_bw->GetObserver(BW::Audio)->RoundTripAnswered(2000);
+    m_bw->GetObserver(BW::Video)->SetRoundTripTime(5000); // no answer of a probe
+    Cycle();
+    EXPECT_EQ(state.GetCurrentRoundTrip(), 2000);
+    EXPECT_EQ(state.GetCurrentSilence(), 2501u);
+    EXPECT_LT(state.GetLastMeetingRtt(), 1000.0f) << "the mean of five smoothed round trips dilutes it";
+
+    // The logical link keeps answering, the audio link goes silent.
+    m_bw->GetObserver(BW::Logical)->RoundTripAnswered(30);
+    for (int cycle = 0; cycle < 4; ++cycle)
+        Cycle();
+    EXPECT_EQ(state.GetCurrentRoundTrip(), 2000);
+    EXPECT_EQ(state.GetCurrentSilence(), 5u * 2501u);
+
+    // It answers on time again: the figure follows at once.
+    m_bw->GetObserver(BW::Audio)->RoundTripAnswered(12);
+    Cycle();
+    EXPECT_EQ(state.GetCurrentRoundTrip(), 30);
+    EXPECT_EQ(state.GetCurrentSilence(), 5u * 2501u) << "the logical link's last answer, five cycles ago";
+
+    // A reset observer (a table left) has no answer to show.
+    for (int source : {BW::Logical, BW::Audio})
+        m_bw->GetObserver(source)->Reset();
+    Cycle();
+    EXPECT_EQ(state.GetCurrentRoundTrip(), 0);
+    EXPECT_EQ(state.GetCurrentSilence(), 0u);
+}
+
+// The servers' exclusions and admissions of each stream are kept in the
+// network state and reach the window with both streams' flags, so a notice
+// of the sound survives the video's admission; values that are no exclusion
+// change nothing, and the next session's reset forgets them.
+TEST_F(RegulationFixture, ServerExclusionsReachTheNetworkStateAndTheWindow)
+{
+    C_TNetworkState& state = *m_core->m_networkState;
+    const struct
+    {
+        double target;
+        unsigned long long sender;
+        bool audio, video; // the state after the record
+        int told;          // the window's streams, -1 for no message
+    } rows[] = {
+        {-1.0, 1, true, false, 1},    {-1.0, 10, true, true, 3},  {-1.0, 10, true, true, 3}, {0.0, 10, true, false, 1},
+        {5000.0, 1, true, false, -1}, {-5.0, 1, true, false, -1}, {0.0, 1, false, false, 0}, {-1.0, 3, false, true, 2},
+    };
+    for (const auto& row : rows) {
+        m_gui.Clear();
+        S_TLimitBPEmiter limit;
+        limit.m_targetBP = row.target;
+        limit.m_sender = row.sender;
+        m_bw->ReceiveServerLimitRate(&limit);
+        const QString where = QStringLiteral("%1 from %2").arg(row.target).arg(row.sender);
+        EXPECT_EQ(state.IsAudioExcluded(), row.audio) << where.toStdString();
+        EXPECT_EQ(state.IsVideoExcluded(), row.video) << where.toStdString();
+        EXPECT_EQ(m_gui.WithId(CORE_MSG_SERVER_EXCLUSION),
+                  row.told < 0 ? QStringList() : QStringList{QStringLiteral("96/%1/").arg(row.told)})
+            << where.toStdString();
+    }
+    state.Reset();
+    EXPECT_FALSE(state.IsVideoExcluded());
+}

@@ -117,6 +117,9 @@ TEST_F(RttTest, AnswersServerPingsAndMeasuresOwnPings)
     answer.m_timeBetweenTwoMessage = 0;
     rtt.receive(&answer);
     EXPECT_EQ(observer.rtt, 400);
+    // An answer, as measured, and when it came: the network page's live figure.
+    EXPECT_EQ(observer.GetLastAnsweredRoundTrip(), 400);
+    EXPECT_EQ(observer.GetLastAnswerTime(), clock.Now());
     EXPECT_EQ(observer.sentSize, 800u);
     EXPECT_EQ(observer.sentCount, 4);
     EXPECT_EQ(observer.sentDuration, 2500u);
