@@ -316,7 +316,11 @@ bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, 
     }
     std::unique_ptr<C_TPDFWriter> document;
     if (separatePdf) {
+        // The exporter's own folder keeps one meeting's documents apart from
+        // another's: every export numbers its documents from 001.
         QString folder = path;
+        if (folder.isEmpty() && exporter != nullptr)
+            folder = exporter->DocumentsFolder();
         if (folder.isEmpty()) {
             I_TFolders* folders = I_TFolders::getInstance();
             folder = folders != nullptr ? folders->GetExportDocumentPath() : QString();
