@@ -2,7 +2,8 @@
 // Ann pastes a PDF of several pages, asks for the room's summary, the server
 // goes away and she leaves; the document gets a PDF of its own beside the
 // summary. Two meetings of one day in one user folder keep each its own
-// documents, in the folder named after its summary.
+// documents, in the folder named after its summary, and an exported page
+// holds the page's picture at the resolution the table received it.
 #include "ClipboardLink.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -12,12 +13,16 @@
 #include "support/TempFolder.h"
 #include "utils/OsServicesStub.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -39,6 +44,21 @@ int PageCount(const QString& pdf)
     const QRegularExpressionMatch pages =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(ToolOutput(QStringLiteral("pdfinfo"), {pdf}));
     return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+}
+
+// The pixel sizes of the pictures the PDF holds, in page order (their masks
+// left out).
+std::vector<QSize> Pictures(const QString& pdf)
+{
+    std::vector<QSize> sizes;
+    const QStringList lines = ToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        if (columns.size() > 4 && columns.at(2) == QLatin1String("image"))
+            sizes.emplace_back(columns.at(3).toInt(), columns.at(4).toInt());
+    }
+    return sizes;
 }
 
 // One meeting of Ann's at the sample table, her client signed in already:
@@ -83,8 +103,9 @@ protected:
     void SetUp() override
     {
         SKIP_WITHOUT_DRIVABLE_DISPLAY();
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-            SKIP_OR_FAIL_WITHOUT_TOOL("poppler-utils (pdfinfo) is not installed");
+        for (const char* tool : {"pdfinfo", "pdfimages"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                SKIP_OR_FAIL_WITHOUT_TOOL("poppler-utils (pdfinfo, pdfimages) is not installed");
     }
 
     // The folder named as the summary is, beside it: its documents.
@@ -131,6 +152,55 @@ TEST_F(ExportedDocuments, TwoMeetingsOfADayKeepEachItsOwnDocuments)
         const QString document = DocumentsOf(summaries[i]) + QStringLiteral("Document 001.pdf");
         EXPECT_EQ(PageCount(document), static_cast<int>(i) + 2) << document.toStdString();
     }
+}
+
+TEST_F(ExportedDocuments, AnExportedPageHoldsThePagesPictureAtItsOwnResolution)
+{
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann-pages"));
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    const QString pdf = m_documents.File(QStringLiteral("contract.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, 2, QPageSize::A4));
+    const QString summary = MeetAndExport(ann, server, pdf, 2);
+    ASSERT_FALSE(summary.isEmpty());
+
+    // The pages as the converter made them, which the board shows smaller.
+    const QRegularExpressionMatch converted =
+        QRegularExpression(QStringLiteral("document is (\\d+)x(\\d+) with 2 pages")).match(ann.Output());
+    ASSERT_TRUE(converted.hasMatch()) << ann.Trace();
+    const QSize page(converted.captured(1).toInt(), converted.captured(2).toInt());
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("Sample > document \\d+ page 1 resource \\d+ shown (\\d+)x(\\d+)"))
+            .match(ann.Output());
+    ASSERT_TRUE(shown.hasMatch()) << ann.Trace();
+    ASSERT_LT(shown.captured(1).toInt(), page.width())
+        << "the board shows the page at its own size: nothing tells the two apart";
+
+    // The meeting's one document, wherever the export put it.
+    QStringList documents;
+    QDirIterator files(ann.ConfigFolder().chopped(QStringLiteral(".config/").size()),
+                       {QStringLiteral("Document 001.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        documents << files.next();
+    ASSERT_EQ(documents.size(), 1) << ann.Trace();
+    const QString document = documents.first();
+    const std::vector<QSize> pictures = Pictures(document);
+    ASSERT_EQ(pictures.size(), 2u) << document.toStdString();
+    for (const QSize& picture : pictures) {
+        EXPECT_LE(std::abs(picture.width() - page.width()), 1) << picture.width() << " for " << page.width();
+        EXPECT_LE(std::abs(picture.height() - page.height()), 1) << picture.height() << " for " << page.height();
+    }
+    // Each PDF page takes its picture's proportions.
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                                             .match(ToolOutput(QStringLiteral("pdfinfo"), {document}));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble() / size.captured(2).toDouble(),
+                static_cast<double>(page.width()) / page.height(), 0.01);
 }
 
 } // namespace
