@@ -108,7 +108,15 @@ bool C_TPDFWritePermanentRoom::Start()
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh'h'mm "));
     const QString suffix = QStringLiteral(".pdf");
-    m_fileName = m_folder + stamp + FileSafeName(m_name, static_cast<int>((stamp + suffix).toUtf8().size())) + suffix;
+    // Room for the number a taken name gets.
+    const QString base =
+        m_folder + stamp
+        + FileSafeName(m_name, static_cast<int>((stamp + QStringLiteral(" (99)") + suffix).toUtf8().size()));
+    m_fileName = FreeFileName(base, suffix);
+    if (m_fileName != base + suffix)
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + base + suffix
+                    + QStringLiteral(" exists already: kept, this summary is ") + m_fileName);
+    m_documentsFolder = m_fileName.chopped(suffix.size()) + QStringLiteral("/");
     LOG1(QStringLiteral("C_TPDFWritePermanentRoom::Start() ") + m_fileName);
     m_writer = std::make_unique<QPdfWriter>(m_fileName);
     m_writer->setCreator(QString::fromLatin1(branding::kBrandWord));

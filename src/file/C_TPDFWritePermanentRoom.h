@@ -51,6 +51,9 @@ public:
     void AddText(const QString& text, const QString& kind, const QString& title) override;
     void Addimage(QPixmap& image, const QString& name, int number, const QString& kind) override;
     unsigned char GetTable() override { return m_table; }
+    // The folder beside the summary named as the summary is, once Start
+    // named it: the documents of this summary only.
+    QString DocumentsFolder() const override { return m_documentsFolder; }
     void SetTable(unsigned char table) { m_table = table; }
     const QString& GetName() const { return m_name; }
     // A room's or zone's name as a file name inside the export folder: no
@@ -60,9 +63,10 @@ public:
     // The room's cached PDF logo, drawn on the cover; empty when none.
     void SetLogoFile(const QString& path) { m_logoFile = path; }
 
-    // Opens the file "<yyyy-MM-dd hh>h<mm> <name>.pdf" in the folder and
-    // writes the cover, the table of contents and the summary; false when
-    // the file cannot be created.
+    // Opens the file "<yyyy-MM-dd hh>h<mm> <name>.pdf" in the folder (with
+    // " (2)", " (3)"... before ".pdf" while that name is taken: an earlier
+    // summary is never replaced) and writes the cover, the table of contents
+    // and the summary; false when the file cannot be created.
     bool Start();
     // The overview page with the table's image, then the documents section.
     void screenTable(const QPixmap& tableImage);
@@ -100,6 +104,7 @@ private:
     QString m_logoFile;
     QString m_note;
     QString m_fileName;
+    QString m_documentsFolder;
     QString m_documentName;
     QString m_documentsTitle;
     unsigned char m_table = 255;

@@ -66,7 +66,15 @@ void C_TPDFWriter::StartForOneDocument(const QString& name)
     // The day's export folder is made by the first export of the day.
     if (!ForceDirectory(m_folder))
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot create ") + m_folder);
-    m_writer = std::make_unique<QPdfWriter>(m_folder + name + QStringLiteral(".pdf"));
+    // Another export's document of that name stays: this one gets the
+    // next free number.
+    const QString wanted = m_folder + name + QStringLiteral(".pdf");
+    const QString file = FreeFileName(m_folder + name, QStringLiteral(".pdf"));
+    if (file != wanted)
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + wanted
+                    + QStringLiteral(" exists already: kept, this document is ") + file);
+    LOG1(CORVALE_FUNC + QStringLiteral(" ") + file);
+    m_writer = std::make_unique<QPdfWriter>(file);
     m_writer->setCreator(QStringLiteral("corvale"));
     m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
     m_writer->setResolution(kDotsPerInch);

@@ -11,9 +11,9 @@ class QPainter;
 class QPdfWriter;
 
 // Writes one multi-page document of the board as a PDF, one page per page
-// image at 200 dots per inch, so each page reproduces the board's rendering
-// at its own size, marked with the room's secrecy label while the room has a
-// secrecy level. One writer serves one document: StartForOneDocument names
+// image at 200 dots per inch, so each page takes the size and aspect of its
+// image, marked with the room's secrecy label while the room has a secrecy
+// level. One writer serves one document: StartForOneDocument names
 // the file, each AddImageToOneDocument adds a page, the destructor closes the
 // file. A file that cannot be created drops the pages silently.
 class C_TPDFWriter : public I_TPDFExporter
@@ -41,8 +41,9 @@ public:
     void Addimage(QPixmap& image, const QString& name, int number, const QString& kind) override;
     unsigned char GetTable() override { return 1; }
 
-    // Names the file folder + name + ".pdf"; nothing is written before the
-    // first page.
+    // Names the file folder + name + ".pdf", or, while that name is taken,
+    // folder + name + " (2).pdf" and so on: a document of an earlier export
+    // is never replaced. Nothing is written before the first page.
     void StartForOneDocument(const QString& name);
     // One page of the image's own size holding the image.
     void AddImageToOneDocument(const QPixmap& image);

@@ -9,9 +9,12 @@
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QFile>
+
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,20 @@ QString C_TPermaRoomExporter::RoomLogoFile()
     return cache->GetRoomLogoPDFFile(id);
 }
 
+QString C_TPermaRoomExporter::FreeChatPrefix(const QString& prefix)
+{
+    const auto& chatFile = PermaRoomExporterHooks().chatFile;
+    if (!chatFile)
+        return prefix;
+    QString free = prefix;
+    for (int number = 2; number <= 9999 && FileExists(chatFile(free)); ++number)
+        free = prefix + QStringLiteral(" (") + QString::number(number) + QStringLiteral(")");
+    if (free != prefix)
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + chatFile(prefix)
+                    + QStringLiteral(" exists already: kept, this chat is ") + chatFile(free));
+    return free;
+}
+
 bool C_TPermaRoomExporter::Export()
 {
     bool written = true;
@@ -123,10 +140,19 @@ bool C_TPermaRoomExporter::Export()
     const int count = static_cast<int>(m_writers.size());
     Progress(2, QStringLiteral("0") + kListSeparator + QString::number(count));
     const QString logo = RoomLogoFile();
+    // The chat's files of this export are named before any is written: a
+    // single table's lines go to the room's file a second time.
+    const QString roomChat =
+        FreeChatPrefix(m_folder + C_TPDFWritePermanentRoom::FileSafeName(m_name, kChatFileNameBytes));
+    std::vector<QString> tableChats;
+    for (const auto& writer : m_writers)
+        tableChats.push_back(writer->GetName() == m_name ? roomChat
+                                                         : FreeChatPrefix(m_folder
+                                                                          + C_TPDFWritePermanentRoom::FileSafeName(
+                                                                              writer->GetName(), kChatFileNameBytes)));
     // The lines addressed to the whole room, under the room's name.
     if (PermaRoomExporterHooks().exportChat)
-        PermaRoomExporterHooks().exportChat(
-            m_folder + C_TPDFWritePermanentRoom::FileSafeName(m_name, kChatFileNameBytes), kWholeRoom);
+        PermaRoomExporterHooks().exportChat(roomChat, kWholeRoom);
 
     C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
     C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
@@ -141,9 +167,8 @@ bool C_TPermaRoomExporter::Export()
         if (PermaRoomExporterHooks().exportItems)
             PermaRoomExporterHooks().exportItems(writer, i);
         if (PermaRoomExporterHooks().exportChat)
-            PermaRoomExporterHooks().exportChat(
-                m_folder + C_TPDFWritePermanentRoom::FileSafeName(writer->GetName(), kChatFileNameBytes),
-                count > 1 ? writer->GetTable() : kWholeRoom);
+            PermaRoomExporterHooks().exportChat(tableChats[static_cast<size_t>(i)],
+                                                count > 1 ? writer->GetTable() : kWholeRoom);
         writer->End();
         m_writers[static_cast<size_t>(i)].reset();
     }

@@ -32,6 +32,8 @@ public:
         // Writes the room chat's lines of that table beside the PDFs, in a
         // file named after the prefix.
         std::function<bool(const QString& prefix, unsigned char table)> exportChat;
+        // The file exportChat writes for the prefix.
+        std::function<QString(const QString& prefix)> chatFile;
     };
     static void SetHooks(const S_THooks& hooks);
     static const S_THooks& GetHooks();
@@ -52,6 +54,10 @@ private:
     // The room's PDF logo in the cache, fetched again when the backend
     // announces another one; empty when none.
     QString RoomLogoFile();
+    // The prefix under which the chat's lines are written: the one given,
+    // or, while an earlier export's chat file has its name, the prefix with
+    // the next free " (2)", " (3)"...: that file is the person's and stays.
+    static QString FreeChatPrefix(const QString& prefix);
 
     std::vector<std::unique_ptr<C_TPDFWritePermanentRoom>> m_writers;
     QString m_folder;

@@ -21,4 +21,7 @@ public:
     virtual void Addimage(QPixmap& image, const QString& name, int number, const QString& kind) = 0;
     // The table whose items are exported.
     virtual unsigned char GetTable() = 0;
+    // Where a document of several pages gets a PDF of its own, ending with a
+    // folder separator; empty for the day's export folder.
+    virtual QString DocumentsFolder() const { return QString(); }
 };

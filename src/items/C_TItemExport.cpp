@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -115,6 +116,27 @@ QString DocumentName(I_TItem* document)
 {
     C_ZEKSynchObject* object = document != nullptr ? document->GetZEKObject(true) : nullptr;
     return object != nullptr ? object->GetSynchMemberString(QStringLiteral("name")) : QString();
+}
+
+// The size of a page's export: its picture's, so that the exported page
+// reads as the page the table received, never smaller than the board shows
+// it. A picture still at the resolution received first gives its own, and
+// the log says so.
+QSize ExportedPageSize(const C_TItemBitmapSprite* sprite, const QString& page)
+{
+    const C_TItemBitmapSprite::S_TImageSlot& shown = sprite->GeTextureInfo();
+    const double boardWidth = sprite->getWidth();
+    const double boardHeight = sprite->getHeight();
+    const int width = static_cast<int>(std::lround(shown.source.width()));
+    const int height = static_cast<int>(std::lround(shown.source.height()));
+    if (shown.texture != nullptr && !shown.texture->IsFullResolution())
+        LOG1(page
+             + QStringLiteral(" exported at the resolution received so far, %1x%2 pixels: the whole one has not come")
+                   .arg(width)
+                   .arg(height));
+    if (!(boardWidth > 0) || !(boardHeight > 0) || width < boardWidth || height < boardHeight)
+        return QSize();
+    return QSize(width, height);
 }
 
 unsigned long long LocalUser()
@@ -316,7 +338,11 @@ bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, 
     }
     std::unique_ptr<C_TPDFWriter> document;
     if (separatePdf) {
+        // The exporter's own folder keeps one meeting's documents apart from
+        // another's: every export numbers its documents from 001.
         QString folder = path;
+        if (folder.isEmpty() && exporter != nullptr)
+            folder = exporter->DocumentsFolder();
         if (folder.isEmpty()) {
             I_TFolders* folders = I_TFolders::getInstance();
             folder = folders != nullptr ? folders->GetExportDocumentPath() : QString();
@@ -337,10 +363,12 @@ bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, 
             continue;
         page->UpdateSceneObject();
         const auto* sprite = dynamic_cast<const C_TItemBitmapSprite*>(SpriteOf(page));
-        const auto leftOut = [&](const char* why) {
+        const auto named = [&] {
             return where + QStringLiteral(" > ") + title + QStringLiteral(" page ") + QString::number(number)
-                   + QStringLiteral(" (item ") + QString::number(page->GetID()) + QStringLiteral(") left out: ")
-                   + QLatin1String(why);
+                   + QStringLiteral(" (item ") + QString::number(page->GetID()) + QStringLiteral(")");
+        };
+        const auto leftOut = [&](const char* why) {
+            return named() + QStringLiteral(" left out: ") + QLatin1String(why);
         };
         if (const char* why = notDrawable(page, sprite)) {
             LOG_WARNING(leftOut(why));
@@ -351,7 +379,7 @@ bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, 
             LOG1(leftOut("nothing is drawn on it"));
             continue;
         }
-        QPixmap image = RenderForExport(page);
+        QPixmap image = RenderForExport(page, ExportedPageSize(sprite, named()));
         const QString digits = ExportPageDigits(number, pageCount);
         if (exporter != nullptr)
             exporter->Addimage(image, caption, number, pageClass);
@@ -528,7 +556,7 @@ void C_TItemManager::HideAllToExport(I_TItem* item)
     Update(false);
 }
 
-QPixmap C_TItemManager::RenderForExport(I_TItem* item)
+QPixmap C_TItemManager::RenderForExport(I_TItem* item, const QSize& size)
 {
     HideAllToExport(item);
     C_TSceneObject* object = item->GetSceneObject();
@@ -538,7 +566,7 @@ QPixmap C_TItemManager::RenderForExport(I_TItem* item)
         scene->Update(0);
     C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
     C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
-    return display != nullptr ? display->PaintObjectToPixmap(object) : QPixmap();
+    return display != nullptr ? display->PaintObjectToPixmap(object, size) : QPixmap();
 }
 
 void C_TItemManager::SaveExportImage(const QPixmap& image, const QString& fileName) const

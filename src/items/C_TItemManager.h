@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -298,8 +299,10 @@ private:
     void TouchForExport(I_TItem* item, unsigned long long user, bool hidden);
     void RestoreAfterExport();
     QString m_exportSecrecy;
-    // The item rendered as the board shows it, for an export.
-    QPixmap RenderForExport(I_TItem* item);
+    // The item rendered as the board shows it, for an export: at its size on
+    // the board, or upright at the size given (a page at its own picture's
+    // resolution).
+    QPixmap RenderForExport(I_TItem* item, const QSize& size = QSize());
     // Saves an exported image as a JPEG, marked while the room has a level.
     void SaveExportImage(const QPixmap& image, const QString& fileName) const;
     QList<unsigned int> m_announce;

@@ -1650,6 +1650,7 @@ C_TPermaRoomExporter::S_THooks PermaRoomExporterHooks()
             core != nullptr && core->m_chatManager != nullptr ? core->m_chatManager->GetRoomChat() : nullptr;
         return chat != nullptr && chat->Export(prefix, table);
     };
+    hooks.chatFile = [](const QString& prefix) { return prefix + C_TRoomChat::ExportFileName(); };
     return hooks;
 }
 

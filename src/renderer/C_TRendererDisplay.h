@@ -131,9 +131,11 @@ public:
     void ProcessFocus();
 
     // --- Images (C_TRendererDisplayPaint.cpp) ------------------------------
-    // One object with its children, upright at its size, then turned as it
-    // lies; 0 × 0 when it has no sprite.
-    QPixmap PaintObjectToPixmap(C_TSceneObject* object);
+    // One object with its children, upright, then turned as it lies; 0 × 0
+    // when it has no sprite. Upright it is imageSize large (a page drawn at
+    // its own picture's resolution), or, with an empty size, at its size on
+    // the board.
+    QPixmap PaintObjectToPixmap(C_TSceneObject* object, const QSize& imageSize = QSize());
     // The table scene's rectangle centred on (x, y), in scene units, on the
     // background tile; a size of 0 takes the zone's. Null when not positive.
     QPixmap PaintZoneToPixmap(float x, float y, float width, float height, int imageWidth, int imageHeight);

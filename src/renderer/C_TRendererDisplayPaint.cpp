@@ -82,7 +82,7 @@ QSize C_TRendererDisplay::LimitImageSize(int width, int height)
     return QSize(width, height);
 }
 
-QPixmap C_TRendererDisplay::PaintObjectToPixmap(C_TSceneObject* object)
+QPixmap C_TRendererDisplay::PaintObjectToPixmap(C_TSceneObject* object, const QSize& imageSize)
 {
     if (object == nullptr)
         return QPixmap(0, 0);
@@ -108,14 +108,23 @@ QPixmap C_TRendererDisplay::PaintObjectToPixmap(C_TSceneObject* object)
     const double spriteHeight = sprite->getHeight();
     if (!std::isfinite(spriteWidth) || !std::isfinite(spriteHeight))
         return QPixmap(0, 0);
-    const QSize size = LimitImageSize(C_TItemSprite::Trunc(spriteWidth), C_TItemSprite::Trunc(spriteHeight));
+    const QSize size = imageSize.isEmpty()
+                           ? LimitImageSize(C_TItemSprite::Trunc(spriteWidth), C_TItemSprite::Trunc(spriteHeight))
+                           : LimitImageSize(imageSize.width(), imageSize.height());
     if (size.width() <= 0 || size.height() <= 0)
         return QPixmap(0, 0);
-    const float scale = std::max(static_cast<float>(spriteWidth) / static_cast<float>(size.width()),
-                                 static_cast<float>(spriteHeight) / static_cast<float>(size.height()));
+    // The sprite's own size keeps its proportions; an image size asked for
+    // maps the sprite onto it whole, each way by itself.
+    float scaleX = std::max(static_cast<float>(spriteWidth) / static_cast<float>(size.width()),
+                            static_cast<float>(spriteHeight) / static_cast<float>(size.height()));
+    float scaleY = scaleX;
+    if (!imageSize.isEmpty()) {
+        scaleX = static_cast<float>(spriteWidth) / static_cast<float>(size.width());
+        scaleY = static_cast<float>(spriteHeight) / static_cast<float>(size.height());
+    }
 
     // Image pixels from the centre, scaled, then where the sprite draws.
-    const QTransform pixels = QTransform::fromScale(scale, scale) * sprite->getFinalTransform();
+    const QTransform pixels = QTransform::fromScale(scaleX, scaleY) * sprite->getFinalTransform();
     C_TRendererPixmap renderer;
     renderer.Init(pixels, size.width(), size.height());
     renderer.Begin(transparent);

@@ -228,6 +228,14 @@ bool FileExists(const QString& path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+QString FreeFileName(const QString& base, const QString& suffix)
+{
+    QString name = base + suffix;
+    for (int number = 2; number <= 9999 && (QFileInfo::exists(name) || QFileInfo(name).isSymLink()); ++number)
+        name = base + QStringLiteral(" (") + QString::number(number) + QStringLiteral(")") + suffix;
+    return name;
+}
+
 bool ForceDirectory(const QString& path)
 {
     if (path.isEmpty())

@@ -51,6 +51,10 @@ bool IsDir(const QString& path);
 bool DirExists(const QString& path);
 // A file or folder of that name exists (false for the empty text).
 bool FileExists(const QString& path);
+// The first of base + suffix, base + " (2)" + suffix, base + " (3)" +
+// suffix... that names nothing on disk yet: a file written there replaces
+// none the person has. Gives up after 9999 numbers and answers that name.
+QString FreeFileName(const QString& base, const QString& suffix);
 // Creates the folder and its parents, retrying for about half a second
 // (blocking) when the file system refuses; true when it exists afterwards.
 bool ForceDirectory(const QString& path);

@@ -145,6 +145,23 @@ TEST_F(PDFWriterTest, TheFolderIsMadeForTheFirstDocument)
     EXPECT_GT(QFileInfo(folder + QStringLiteral("Document 001.pdf")).size(), 0);
 }
 
+// Every export numbers its documents from 001: a later one of a name taken
+// gets the next free number, and the person's earlier files stay as they
+// were, a folder of that name included.
+TEST_F(PDFWriterTest, ADocumentOfANameTakenGetsTheNextFreeNumber)
+{
+    Write(QStringLiteral("Document 001"), {White(300, 300), White(300, 300)});
+    ASSERT_TRUE(QDir(m_folder.Path()).mkdir(QStringLiteral("Document 001 (2).pdf")));
+    Write(QStringLiteral("Document 001"), {White(400, 200)});
+    Write(QStringLiteral("Document 001"), {White(200, 400)});
+    EXPECT_EQ(PageSizes(m_folder.File(QStringLiteral("Document 001.pdf"))).size(), 2);
+    EXPECT_TRUE(QFileInfo(m_folder.File(QStringLiteral("Document 001 (2).pdf"))).isDir());
+    EXPECT_EQ(PageSizes(m_folder.File(QStringLiteral("Document 001 (3).pdf"))),
+              QStringList{QStringLiteral("144 x 72")});
+    EXPECT_EQ(PageSizes(m_folder.File(QStringLiteral("Document 001 (4).pdf"))),
+              QStringList{QStringLiteral("72 x 144")});
+}
+
 TEST_F(PDFWriterTest, PagesCarryTheLabelOfTheLevelTheWriterWasMadeWith)
 {
     // Level 0 at construction and 1 at the page: the empty label leaves it.

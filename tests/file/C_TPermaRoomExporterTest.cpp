@@ -449,6 +449,37 @@ TEST_F(PermanentRoomTest, TheRoomChatIsWrittenForTheRoomThenForEachTable)
     }
 }
 
+// A later export of the same room writes its chat beside an earlier one's,
+// never over it: each file takes the next free number once, and a single
+// table's lines go to the room's file both times.
+TEST_F(PermanentRoomTest, AnEarlierExportsChatFileStays)
+{
+    C_TPermaRoomExporter::S_THooks hooks = C_TPermaRoomExporter::GetHooks();
+    hooks.chatFile = [](const QString& prefix) { return prefix + QStringLiteral("_chat.txt"); };
+    C_TPermaRoomExporter::SetHooks(hooks);
+    ASSERT_TRUE(QDir().mkpath(m_out.Path()));
+    for (const char* earlier : {"Room_chat.txt", "Room (2)_chat.txt", "Room - x_chat.txt"}) {
+        QFile file(m_out.File(QLatin1String(earlier)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        QMap<unsigned char, QString> zones;
+        QStringList chats;
+    } cases[] = {
+        {{}, {QStringLiteral("Room (3)@255"), QStringLiteral("Room (3)@255")}},
+        {{{3, QStringLiteral("ab")}, {1, QStringLiteral("x")}},
+         {QStringLiteral("Room (3)@255"), QStringLiteral("Room - x (2)@1"), QStringLiteral("Room - ab@3")}},
+    };
+    for (const auto& c : cases) {
+        m_zones = c.zones;
+        m_chats.clear();
+        C_TPermaRoomExporter exporter(m_out.Path(), QStringLiteral("Room"), QString());
+        EXPECT_TRUE(exporter.Export());
+        EXPECT_EQ(m_chats, c.chats);
+    }
+}
+
 // The save's or room's name comes from people: whatever it holds, the
 // summary and the chat's file stay inside the export folder.
 TEST_F(PermanentRoomTest, HostileNamesStayInsideTheExportFolder)

@@ -11,7 +11,6 @@
 #include "support/TempFolder.h"
 #include "utils/OsServicesStub.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -188,8 +187,8 @@ TEST_F(RoomSaveExport, AScriptAsksForASaveThatAnOpenRoomGrantsAndAConfidentialOn
 }
 
 // The end-of-table dialog's report exports the room: a summary PDF beside
-// the report, and the document of two pages as a PDF of its own in the day's
-// export folder. The confidential room's pages carry its label across the
+// the report, and the document of two pages as a PDF of its own in the
+// folder named after the summary. The confidential room's pages carry its label across the
 // diagonal; the open room's none.
 TEST_F(RoomSaveExport, TheEndDialogsReportWritesTheRoomsPdfsWithTheRoomsSecrecyLabel)
 {
@@ -296,13 +295,12 @@ TEST_F(RoomSaveExport, TheEndDialogsReportWritesTheRoomsPdfsWithTheRoomsSecrecyL
                                    "Durèe", "titre", "participant(s) :"})
             EXPECT_FALSE(words.contains(QString::fromUtf8(french))) << french << "\n" << words.toStdString();
 
-        // The day's export folder: the document and the drawn whiteboard,
-        // each a PDF of its own.
-        const QString day = QStringLiteral("/Export/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
-                            + QStringLiteral("/");
-        const QStringList documents = FilesEndingWith(home, day + QStringLiteral("Document 001.pdf"));
+        // The summary's own folder beside it, named as it is: the document
+        // and the drawn whiteboard, each a PDF of its own.
+        const QString own = summary.chopped(QStringLiteral(".pdf").size()) + QStringLiteral("/");
+        const QStringList documents = FilesEndingWith(home, own + QStringLiteral("Document 001.pdf"));
         ASSERT_EQ(documents.size(), 1) << client.Trace();
-        EXPECT_EQ(FilesEndingWith(home, day + QStringLiteral("WhiteBoard 001.pdf")).size(), 1) << client.Trace();
+        EXPECT_EQ(FilesEndingWith(home, own + QStringLiteral("WhiteBoard 001.pdf")).size(), 1) << client.Trace();
         const std::vector<QImage> pages =
             Pages(documents.first(), m_data.File(QStringLiteral("page-") + QLatin1String(seat.code)));
         ASSERT_EQ(pages.size(), 2u) << documents.first().toStdString();

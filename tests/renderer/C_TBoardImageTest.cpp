@@ -162,4 +162,18 @@ TEST_F(C_TBoardImageTest, AnObjectIsDrawnUprightThenTurnedAsItLies)
     EXPECT_EQ(reduced.size(), QSize(13333, 333));
 }
 
+// A page exported at its picture's resolution: the object fills the size
+// asked for, each way by itself, from edge to edge, then turns as it lies.
+TEST_F(C_TBoardImageTest, AnObjectFillsTheImageSizeAskedFor)
+{
+    C_TSceneObjectImage* page = RedImage(30, 20, 40, 20);
+    const QImage drawn = m_display->PaintObjectToPixmap(page, QSize(400, 300)).toImage();
+    ASSERT_EQ(drawn.size(), QSize(400, 300));
+    for (const QPoint& at : {QPoint(2, 2), QPoint(397, 2), QPoint(2, 297), QPoint(397, 297), QPoint(200, 150)})
+        EXPECT_TRUE(Near(drawn.pixelColor(at), Qt::red, 8)) << at.x() << ", " << at.y();
+
+    C_TSceneObjectImage* turned = RedImage(30, 20, 40, 20, 90);
+    EXPECT_EQ(m_display->PaintObjectToPixmap(turned, QSize(400, 200)).size(), QSize(200, 400));
+}
+
 } // namespace
