@@ -72,6 +72,7 @@ SAMPLE_REPORT_MS = 1000
 local ACQUIRE_TO_DRAG = 1
 local ACQUIRE_TO_SWITCH = 2
 local ACQUIRE_TO_REMOVE = 3
+local ACQUIRE_TO_TURN = 4
 
 -- The pen: its colour and width (the P key switches it).
 -- A stroke follows the first pointer, the mouse or the first finger.
@@ -492,6 +493,7 @@ function TInitLocal(parameter)
     SAMPLE_LEAVE_BITMAP = MakeBitmap(SAMPLE_LEAVE_IMAGE)
     SAMPLE_ZONE_BITMAP = MakeBitmap(SAMPLE_ZONE_IMAGE)
     SAMPLE_ZONE_HERE_BITMAP = MakeBitmap(SAMPLE_ZONE_HERE_IMAGE)
+    SAMPLE_NOTE_BITMAP = MakeBitmap(SAMPLE_NOTE_IMAGE)
     -- The table starts before the room's sound does: the microphone is off
     -- from the start unless the settings want it on, so nothing is heard
     -- before the person answers the question.
@@ -625,15 +627,32 @@ end
 -- "ViewerWidget" (the document, without picture of its own) with one
 -- "ViewerPage" sprite per page on the table; the pages arrive one by one
 -- while the document converts, and every participant's table shows them.
--- The documents are placed side by side. A page is dragged like a token;
--- a right click on a page, or the Delete key with the pointer over it,
--- takes its whole document off everybody's table.
+-- A document lies as a stack of its pages beside the board, the first page
+-- on top: a click on the page on top turns it, under the others, and the
+-- next page shows. The stacks take the room left and right of the board in
+-- the view of whoever brings them, one document after the other, so the
+-- board, its tokens and its zone stay in sight however many pages come. A
+-- page is dragged like a token; a right click on a page, or the Delete key
+-- with the pointer over it, takes its whole document off everybody's table.
 ViewerWidget = ZEK.SynchObject.ViewerWidget
 ViewerPage = ZEK.Sprite.ViewerPage
 
 SAMPLE_DOCUMENTS = {}
 SAMPLE_DOCUMENT_COUNT = 0
-local PAGE_SPACING = 24
+-- The board's half width (board.png is 512 pixels square, centred on the
+-- table's origin), and the margin a stack keeps from it and the view's edges.
+local BOARD_HALF = 256
+local STACK_MARGIN = 8
+-- A stack is as wide as the view leaves beside the board, within these
+-- bounds: a narrow view shows small pages, which the wheel zooms in on, and
+-- a view too narrow for the least width shows a stack's inner part.
+local STACK_WIDTH = 320
+local STACK_LEAST_WIDTH = 48
+-- A document laid in a side that already holds one lies this much lower.
+local STACK_STEP = 24
+-- Page n of a document lies at layer PAGE_TOP_LAYER - n, above the board's
+-- items: the first page on top, each turn taking a page under the lowest.
+local PAGE_TOP_LAYER = 1000
 -- The pages this participant's table holds, by the id of their document.
 SAMPLE_PAGES = {}
 local RIGHT_BUTTON = 2
@@ -677,6 +696,8 @@ function ViewerPage:OnAcquire(action, owner)
         self:BeginDrag(self.pendingX, self.pendingY)
     elseif action == ACQUIRE_TO_REMOVE then
         TDeleteItem(self:GetID())
+    elseif action == ACQUIRE_TO_TURN then
+        self:Turn()
     end
     return true
 end
@@ -686,6 +707,39 @@ function ViewerPage:MousePress(button, x, y)
         return false
     end
     RemoveDocument(self:Document())
+    return true
+end
+
+-- The page of the document on top of its stack, the highest layer's.
+function TopPage(document)
+    local top = nil
+    for _, page in pairs(SAMPLE_PAGES[document] or {}) do
+        if top == nil or page:GetZ() > top:GetZ() then
+            top = page
+        end
+    end
+    return top
+end
+
+-- The page goes under every other page of its document: the next one shows.
+function ViewerPage:Turn()
+    local lowest = self:GetZ()
+    for _, page in pairs(SAMPLE_PAGES[self:Document()] or {}) do
+        lowest = math.min(lowest, page:GetZ())
+    end
+    self:SetPos(self:GetX(), self:GetY(), lowest - 1)
+    local top = TopPage(self:Document())
+    TLog(string.format("Sample > document %s turned, page %s on top", self:Document(),
+        top ~= nil and top.MemberStrings.page or "?"))
+end
+
+-- A click turns the page; a page someone else holds is asked for first.
+function ViewerPage:OnClick(button, x, y)
+    if self:IsCurrentUserOwner() then
+        self:Turn()
+    else
+        self:Acquire(ACQUIRE_TO_TURN)
+    end
     return true
 end
 
@@ -740,12 +794,42 @@ local function IntoMyZone(id)
     end
 end
 
-local function MakeViewer(name, pages, width, height, x, y)
+-- The part of the table a board view of this participant's size shows
+-- with its middle on the board's and at scale 1, as everybody's view starts:
+-- its left, top, right and bottom in table coordinates. A stack laid there
+-- lies where the others see it too, however this participant zoomed or
+-- moved their own view.
+local function StartingView()
+    local renderer = ZEK.Renderer()
+    local halfWidth = renderer:GetWidth() / 2
+    local halfHeight = renderer:GetHeight() / 2
+    return -halfWidth, -halfHeight, halfWidth, halfHeight
+end
+
+-- The place of the number-th document (or note) brought to the table: the
+-- room left of the board, then right of it, then left again a step lower,
+-- and so on. A stack's pages are centred on its x and y and fit in its
+-- width and height.
+function StackPlace(number)
+    local left, top, right, bottom = StartingView()
+    local inner = BOARD_HALF + STACK_MARGIN
+    local room = number % 2 == 1 and -inner - (left + STACK_MARGIN) or (right - STACK_MARGIN) - inner
+    local width = math.max(STACK_LEAST_WIDTH, math.min(STACK_WIDTH, room))
+    local x = inner + width / 2
+    if number % 2 == 1 then
+        x = -x
+    end
+    local lower = STACK_STEP * (math.floor((number - 1) / 2) % 8)
+    local height = math.max(width, bottom - top - 2 * STACK_MARGIN - lower)
+    return { x = x, y = top + STACK_MARGIN + lower + height / 2, width = width, height = height }
+end
+
+local function MakeViewer(name, pages, width, height, place)
     local widget = ViewerWidget(0, true)
     widget:SetClass("ViewerWidget")
     widget.MemberStrings.name = name
     IntoMyZone(widget:GetID())
-    SAMPLE_DOCUMENTS[widget:GetID()] = { widget = widget, pages = 0, x = x, y = y }
+    SAMPLE_DOCUMENTS[widget:GetID()] = { widget = widget, pages = 0, place = place }
     -- A file still on its way has neither name nor pages: its place is kept
     -- until the document made of it takes over.
     if pages == 0 and name == "" then
@@ -758,24 +842,31 @@ local function MakeViewer(name, pages, width, height, x, y)
 end
 
 function TCreateADocument(name, pages, width, height, earlier, origin, kind, alpha)
-    -- The placeholder made when the file arrived gives way to the document.
+    -- The placeholder made when the file arrived gives way to the document,
+    -- which takes its place.
+    local place = nil
     if earlier ~= nil and earlier ~= 0 and SAMPLE_DOCUMENTS[earlier] ~= nil then
+        place = SAMPLE_DOCUMENTS[earlier].place
         SAMPLE_DOCUMENTS[earlier] = nil
         TDeleteItem(earlier)
     end
-    SAMPLE_DOCUMENT_COUNT = SAMPLE_DOCUMENT_COUNT + 1
-    return MakeViewer(name, pages, width, height, -200 + 40 * (SAMPLE_DOCUMENT_COUNT % 8), -120)
+    if place == nil then
+        SAMPLE_DOCUMENT_COUNT = SAMPLE_DOCUMENT_COUNT + 1
+        place = StackPlace(SAMPLE_DOCUMENT_COUNT)
+    end
+    return MakeViewer(name, pages, width, height, place)
 end
 
+-- A document laid out again where it was, at most its former size.
 function TDeployADocument(name, x, y, w, h, pages, width, height, kind, alpha)
-    return MakeViewer(name, pages, width, height, x, y)
+    return MakeViewer(name, pages, width, height, { x = x, y = y, width = w, height = h })
 end
 
 -- A page, a pasted picture or a screen capture lands at most half the view
--- wide and half of it high, its proportions kept: the board stays in sight
--- around it, and the wheel zooms in on it. The size is the item's, so every
--- participant's table shows it alike.
-local function LandingSize(bitmap)
+-- wide and half of it high, and within its stack's place, its proportions
+-- kept: the board stays in sight beside it, and the wheel zooms in on it.
+-- The size is the item's, so every participant's table shows it alike.
+local function LandingSize(bitmap, place)
     local width = bitmap:GetWidth()
     local height = bitmap:GetHeight()
     if width <= 0 or height <= 0 then
@@ -788,6 +879,9 @@ local function LandingSize(bitmap)
     end
     local renderer = ZEK.Renderer()
     local factor = math.min(1, renderer:GetWidth() / 2 / scale / width, renderer:GetHeight() / 2 / scale / height)
+    if place.width ~= nil and place.width > 0 and place.height ~= nil and place.height > 0 then
+        factor = math.min(factor, place.width / width, place.height / height)
+    end
     return math.floor(width * factor + 0.5), math.floor(height * factor + 0.5)
 end
 
@@ -802,11 +896,11 @@ function TAddPageToDocument(document, resource)
     page.MemberStrings.page = tostring(entry.pages + 1)
     local bitmap = ZEK.Bitmap(resource)
     page:AddBitmap(bitmap)
-    local width, height = LandingSize(bitmap)
+    local width, height = LandingSize(bitmap, entry.place)
     if width ~= nil then
         page:SetSize(width, height)
     end
-    page:SetPos(entry.x + PAGE_SPACING * entry.pages, entry.y + PAGE_SPACING * entry.pages, 3)
+    page:SetPos(entry.place.x, entry.place.y, PAGE_TOP_LAYER - entry.pages)
     -- A page takes the pointer: it is dragged, and removed with its document.
     page:SetFocus(true)
     page:SetMove(true)
@@ -815,22 +909,64 @@ function TAddPageToDocument(document, resource)
     entry.pages = entry.pages + 1
     TLog(string.format("Sample > document %d page %d resource %d shown %dx%d", document, entry.pages, resource,
         math.floor(page:GetWidth() + 0.5), math.floor(page:GetHeight() + 0.5)))
+    if entry.pages == 1 then
+        -- Where the board view shows the stack and the board's middle.
+        local x, y = TSceneToScreen(SAMPLE_SCENE, entry.place.x, entry.place.y)
+        local middleX, middleY = TSceneToScreen(SAMPLE_SCENE, 0, 0)
+        if x ~= nil and middleX ~= nil then
+            TLog(string.format("Sample > document %d stacked at %d, %d, the board's middle at %d, %d, in a view of %dx%d",
+                document, x, y, middleX, middleY, ZEK.Renderer():GetWidth(), ZEK.Renderer():GetHeight()))
+        end
+    end
     return true
 end
 
 function TEndDocument(document)
     local entry = SAMPLE_DOCUMENTS[document]
-    TLog(string.format("Sample > document %d complete with %d pages", document, entry ~= nil and entry.pages or 0))
+    local top = TopPage(tostring(document))
+    TLog(string.format("Sample > document %d complete with %d pages, page %s on top", document,
+        entry ~= nil and entry.pages or 0, top ~= nil and top.MemberStrings.page or "none"))
 end
 
--- A dropped text file becomes a note.
+-- A dropped or pasted text file becomes a note: its text, its lines
+-- wrapped, on a paper of its own in the place a document would take beside
+-- the board. What does not fit the paper stays in the file. A note needs
+-- the table's font for it; without it a box says so and nothing is made.
+SAMPLE_NOTE_FONT = { family = "verdana", size = 10 }
+SAMPLE_NOTE_IMAGE = "note.png"
+SAMPLE_NOTE_WIDTH = 320
+local NOTE_MARGIN = 8
+NotePaper = ZEK.Sprite.NotePaper
+
 function TCreateATxtDoc(name, text)
+    local font = ZEK.Font(SAMPLE_NOTE_FONT.family, SAMPLE_NOTE_FONT.size)
+    if font == nil or font:GetID() == 0 then
+        TellRefusal("This text cannot be shown on the table: the font of its note is missing.")
+        return 0
+    end
+    SAMPLE_DOCUMENT_COUNT = SAMPLE_DOCUMENT_COUNT + 1
+    local place = StackPlace(SAMPLE_DOCUMENT_COUNT)
+    local width = math.min(place.width, SAMPLE_NOTE_WIDTH)
+    local paper = NotePaper(0, true)
+    paper:SetClass("NotePaper")
+    paper:AddBitmap(SAMPLE_NOTE_BITMAP)
+    paper:SetSize(width, place.height)
+    paper:SetPos(place.x, place.y, PAGE_TOP_LAYER + 1)
+    TSetParent(paper:GetID(), SAMPLE_SCENE)
+    IntoMyZone(paper:GetID())
     local note = ZEK.Text(0, true)
+    note:SetFont(font)
+    note:SetColor(ZEK.Color(40, 40, 40, 255))
+    note:SetWordWrap(true)
+    note:SetHAlign(ZEKTextAlignLeft)
+    note:SetVAlign(ZEKTextAlignTop)
+    note:SetSize(width - 2 * NOTE_MARGIN, place.height - 2 * NOTE_MARGIN)
     note:SetText(text)
-    note:SetPos(160, 120, 2)
+    note:SetPos(place.x, place.y, PAGE_TOP_LAYER + 2)
     TSetParent(note:GetID(), SAMPLE_SCENE)
     IntoMyZone(note:GetID())
-    TLog(string.format("Sample > note of %d characters", string.len(text)))
+    local x, y = TSceneToScreen(SAMPLE_SCENE, place.x, place.y)
+    TLog(string.format("Sample > note of %d characters at %d, %d", string.len(text), x or 0, y or 0))
     return note:GetID()
 end
 
@@ -845,15 +981,18 @@ SAMPLE_REFUSALS = {
 }
 SAMPLE_REFUSAL_SECONDS = 30
 
-function TSessionError(code)
-    TLog("Sample > session error " .. tostring(code))
-    local text = SAMPLE_REFUSALS[code]
-    if text == nil then
-        return
-    end
+function TellRefusal(text)
     ZEK.App():ShowDialogBox("Not put on the table", text, DIALOGBOX_BUTTON_OK, DIALOGBOX_BUTTON_OK,
         DIALOGBOX_BUTTON_INFORMATION_ICON, SAMPLE_REFUSAL_SECONDS)
     TLog("Sample > refusal told: " .. text)
+end
+
+function TSessionError(code)
+    TLog("Sample > session error " .. tostring(code))
+    local text = SAMPLE_REFUSALS[code]
+    if text ~= nil then
+        TellRefusal(text)
+    end
 end
 
 -- A dropped spreadsheet: its first cell goes into a one-cell summary book

@@ -123,6 +123,10 @@ public:
 
     // I_TItem
     bool CreateSceneObject(bool createParents, bool force) override;
+    // The last CreateSceneObject found the item a scene but could not place
+    // or draw it there (no position, no picture, no font): the item itself
+    // cannot be shown, on this table or any other.
+    bool ContentRefused() const { return m_contentRefused; }
     C_TSceneObject* GetSceneObject() override { return m_sceneObject; }
     void RemoveSceneObject() override;
     void SetZEKObject(C_ZEKSynchObject* object) override;
@@ -473,6 +477,7 @@ private:
     bool m_migrated = false;
     // Guards CreateSceneObject against re-entry through a parent or anchor cycle.
     bool m_buildingScene = false;
+    bool m_contentRefused = false;
     // On the table's update list (see C_TItemManager::UpdateAllItem).
     bool m_queuedForUpdate = false;
     unsigned long long m_owner = 0;

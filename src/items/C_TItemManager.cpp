@@ -773,6 +773,17 @@ bool C_TItemManager::AddItem(unsigned int id)
     const bool unplugged = core && core->IsBOUnplugged();
     if (!item->GetFlag(FLAG_KEEP_OWNERSHIP) && !drawnLine && !unplugged)
         item->Release();
+    // What its creator's table cannot show leaves that table in this tick's
+    // pass (UpdateOneItem): the room never hears of it, so no other table,
+    // nor a permanent room's store, keeps an item nobody sees.
+    auto* boardItem = dynamic_cast<C_TItem*>(item);
+    if (type != 0 && boardItem && !item->GetSceneObject() && !item->CreateSceneObject(false, false)
+        && boardItem->ContentRefused()) {
+        LOG_WARNING("C_TItemManager::AddItem() > item " + QString::number(id)
+                    + " cannot be shown: not put on the room's table");
+        item->SetItemChanged(false);
+        return false;
+    }
     if (InTableSession()) {
         if (C_TClientSynchItem* client = C_TClientSynchItem::getInstance())
             client->AddItem(item, false);

@@ -65,6 +65,7 @@ bool C_TItem::CreateSceneObject(bool createParents, bool force)
     m_buildingScene = true;
     const bool built = NewSceneObject(createParents, force);
     m_buildingScene = false;
+    m_contentRefused = false;
     if (!built)
         return false;
     if (!m_sceneObject)
@@ -72,11 +73,13 @@ bool C_TItem::CreateSceneObject(bool createParents, bool force)
     if (!PosSceneObject()) {
         LOG_ERROR("C_TItem::CreateSceneObject() > no position for item ID=" + QString::number(m_id));
         RemoveSceneObject();
+        m_contentRefused = true;
         return false;
     }
     if (!ResSceneObject()) {
         LOG_ERROR("C_TItem::CreateSceneObject() > no ressource for item ID=" + QString::number(m_id));
         RemoveSceneObject();
+        m_contentRefused = true;
         return false;
     }
     if (!PropSceneObject())

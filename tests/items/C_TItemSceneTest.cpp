@@ -158,4 +158,52 @@ TEST_F(C_TItemSceneTest, AReleaseWhoseAttachHandlerDeletesTheItemStops)
     m_core->m_eventManager = &m_events;
 }
 
+// An item made on this table that its own scene cannot draw (a text that
+// names no font, a sprite without a picture, one without a place) leaves the
+// table at the end of the tick and never reaches the room, where every
+// later participant, and a permanent room's store, would keep it unseen.
+// What the scene can draw goes out, and so does an item that only lacks a
+// scene to stand in.
+TEST_F(C_TItemSceneTest, AnItemItsOwnSceneCannotDrawNeverReachesTheRoom)
+{
+    struct Row
+    {
+        const char* name;
+        unsigned char type;
+        unsigned int parent;
+        bool placed;
+        bool announced;
+    };
+    const Row rows[] = {
+        {"text without a font", ITEM_TYPE_TEXT, 52, true, false},
+        {"sprite without a picture", ITEM_TYPE_SPRITE, 52, true, false},
+        {"layer without a place", ITEM_TYPE_LAYER, 52, false, false},
+        {"layer", ITEM_TYPE_LAYER, 52, true, true},
+        {"text outside every scene", ITEM_TYPE_TEXT, 1, true, true},
+    };
+    m_table->status = I_TNetwork::eTabbled;
+    for (const Row& row : rows) {
+        m_client->sent.clear();
+        m_client->added.clear();
+        I_TItem* item = m_table->CreateItem(row.parent, false, 0);
+        ASSERT_NE(item, nullptr) << row.name;
+        const unsigned int id = item->GetID();
+        item->SetType(row.type);
+        if (row.placed) {
+            item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
+            item->SetPropertyValue(PROPERTY_POSITION_VALUE, 0, 10.0F, true);
+        }
+        if (row.type == ITEM_TYPE_TEXT) {
+            item->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 1, false);
+            item->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, QStringLiteral("Notes for the meeting"), true);
+        }
+        m_table->Update(true);
+        EXPECT_EQ(m_client->added.contains(id), row.announced) << row.name;
+        if (!row.announced) {
+            EXPECT_TRUE(m_client->sent.isEmpty()) << row.name << ": nothing of it goes out";
+            EXPECT_FALSE(m_table->ItemExists(id)) << row.name;
+        }
+    }
+}
+
 } // namespace

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,8 +109,9 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
     ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
-    const QImage bobBefore = bob->Picture(QStringLiteral("corvale"));
-    ASSERT_FALSE(bobBefore.isNull()) << bob->Trace();
+    const QImage bobBefore = PictureWithTokens(*bob, 4);
+    const std::vector<S_TTokenSpot> bobTokens = TokensIn(bobBefore);
+    ASSERT_EQ(bobTokens.size(), 4U) << bob->Trace();
 
     ClipboardLink clipboard;
     ASSERT_TRUE(clipboard.Hold(pdf));
@@ -136,13 +138,15 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
     EXPECT_EQ(named, 3);
     EXPECT_EQ(bob->Count(QStringLiteral("no scene object created")), 0) << bob->Trace();
     EXPECT_EQ(GeneratedPages(*ann), 3);
-    // The pages lie on Bob's board where the table was bare.
-    const QRect board(300, 150, 160, 160);
+    // The pages lie on Bob's table beside his board, left of it (the board,
+    // 512 pixels square, is centred 96 right of the north token and 160
+    // below it).
+    const QRect beside(0, 0, Extreme(bobTokens, true, 0, -1).x() + 96 - 256, bobBefore.height());
     QImage bobAfter;
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
             bobAfter = bob->Picture(QStringLiteral("corvale"));
-            return !bobAfter.isNull() && bobAfter.copy(board) != bobBefore.copy(board);
+            return !bobAfter.isNull() && bobAfter.copy(beside) != bobBefore.copy(beside);
         },
         15000))
         << "Bob's board shows no page";

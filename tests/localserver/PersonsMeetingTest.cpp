@@ -269,6 +269,13 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
     ASSERT_TRUE(BoardOffset(ann, &offset)) << ann.Trace();
     ASSERT_TRUE(LoggedPlace(ann.Output(), QStringLiteral("north"), QStringLiteral("shown"), &north, nullptr));
     const QPoint middle = north + QPoint(96, 160) + offset;
+    // Where a page may show: left of the side panel and below the
+    // microphone's and the door's white glyphs, which stand 232 above the
+    // middle whatever the zoom.
+    const auto pagesArea = [&](const QImage& picture) {
+        const int top = middle.y() - 200;
+        return QRect(0, top, picture.width() - kSidePanelWidth - 8, picture.height() - top);
+    };
 
     // A click beside the board gives it the keyboard; the paste follows.
     ClipboardLink clipboard;
@@ -280,10 +287,8 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
     ASSERT_TRUE(bob.WaitFor(QStringLiteral("Sample > viewer page 2 of document"), 1, 60000)) << bob.Trace();
     // A page lies on bob's board, and the board stays in sight around it.
     QImage bobCovered;
-    const auto pageAndBoard = [](const QImage& picture) {
-        return !picture.isNull()
-               && !WhiteSpotIn(picture, QRect(0, 0, picture.width() - kSidePanelWidth - 8, picture.height())).isNull()
-               && !TokensIn(picture).empty();
+    const auto pageAndBoard = [&](const QImage& picture) {
+        return !picture.isNull() && !WhiteSpotIn(picture, pagesArea(picture)).isNull() && !TokensIn(picture).empty();
     };
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
@@ -310,8 +315,7 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
 
     // The pages are the white of the board beside the side panel: a right
     // click on them takes the document away from both tables.
-    const QPoint page =
-        WhiteSpotIn(zoomedOut, QRect(0, 0, zoomedOut.width() - kSidePanelWidth - 8, zoomedOut.height()));
+    const QPoint page = WhiteSpotIn(zoomedOut, pagesArea(zoomedOut));
     ASSERT_FALSE(page.isNull()) << "ann's view shows no page";
     const int bobRemoved = bob.Count(QStringLiteral("removed"));
     ASSERT_TRUE(ann.RightClick(page)) << ann.Trace();
@@ -334,15 +338,12 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
             bobPages = bob.Picture(QStringLiteral("corvale"));
-            return !bobPages.isNull()
-                   && !WhiteSpotIn(bobPages, QRect(0, 0, bobPages.width() - kSidePanelWidth - 8, bobPages.height()))
-                           .isNull();
+            return !bobPages.isNull() && !WhiteSpotIn(bobPages, pagesArea(bobPages)).isNull();
         },
         kWindowReactionMs))
         << "bob's board shows no page again";
     Keep(bobPages, QStringLiteral("document-pasted-again-bob.png"));
-    const QPoint bobPage =
-        WhiteSpotIn(bobPages, QRect(0, 0, bobPages.width() - kSidePanelWidth - 8, bobPages.height()));
+    const QPoint bobPage = WhiteSpotIn(bobPages, pagesArea(bobPages));
     ASSERT_FALSE(bobPage.isNull()) << "bob's view shows no page";
     const int annRemovals = ann.Count(QStringLiteral(" removed"));
     ASSERT_TRUE(bob.RightClick(bobPage)) << bob.Trace();
