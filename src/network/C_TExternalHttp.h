@@ -8,6 +8,7 @@
 #include <QSslError>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstddef>
 #include <functional>
@@ -33,8 +34,11 @@ class QNetworkReply;
 // kMaxPendingRequests are under way; a request that has not ended within its
 // time limit (or stays silent for kStallMs) is aborted and reports its number
 // with status 0, as does an answer cut short (fewer bytes than announced, a
-// connection closed early). Header names and values holding a line break are
-// refused.
+// connection closed early). A request aborted so before its answer's header
+// ended closes the process's connections to that host and port, those of
+// other requests to it under way included: the access manager's thread may be
+// held reading that header and would not close it. Header names and values
+// holding a line break are refused.
 //
 // Threads: made, used and answered on the GUI thread; the pending map is
 // locked all the same.
@@ -54,8 +58,9 @@ public:
     using ResultHook = std::function<void(unsigned int, int, const QString&)>;
     static void SetResultHook(ResultHook hook);
 
-    // timeLimitMs: how long a request may take from its start to its end.
-    explicit C_TExternalHttp(int timeLimitMs = kTimeLimitMs);
+    // timeLimitMs: how long a request may take from its start to its end;
+    // stallMs: how long its transfer may stay silent.
+    explicit C_TExternalHttp(int timeLimitMs = kTimeLimitMs, int stallMs = kStallMs);
     ~C_TExternalHttp() override;
     C_TExternalHttp(const C_TExternalHttp&) = delete;
     C_TExternalHttp& operator=(const C_TExternalHttp&) = delete;
@@ -106,8 +111,14 @@ private:
     };
     // Forgets the bytes the answer holds and aborts its reply.
     void Cut(QNetworkReply* reply, e_TCut why);
+    // Closes the process's connections to the url's host and port. An
+    // answer whose header floods in without end holds the manager's network
+    // thread reading it byte by byte: an aborted reply then keeps its
+    // connection, and every other request of the manager waits behind it.
+    void CloseConnections(const QUrl& url);
 
     const int m_timeLimitMs;
+    const int m_stallMs;
     unsigned int m_lastRequestId = 0;
     // The bytes every answer under way holds; GUI thread only.
     qint64 m_pendingBytes = 0;
