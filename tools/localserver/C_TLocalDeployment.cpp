@@ -441,6 +441,12 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         // table, and to everyone who comes in afterwards, once its author
         // has left.
         servers.relay->SetKeepsContent(true);
+        servers.relay->SetStoreBound(m_storeBytes, m_storeResources);
+        if (m_log) {
+            const LogSink log = m_log;
+            const QString name = record.name;
+            servers.relay->SetLog([log, name](const QString& line) { log(name + QStringLiteral(": ") + line); });
+        }
         S_TRoomPorts ports;
         for (int account = 0; account < m_accounts.size(); ++account) {
             // Slot 0 is the creator's, whoever comes first.
