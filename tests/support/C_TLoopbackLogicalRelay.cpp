@@ -49,6 +49,7 @@
 
 #include <QDateTime>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -1228,9 +1229,32 @@ void C_TLoopbackLogicalRelay::Relay(S_TMessage* record, S_TPeer* only)
 
 void C_TLoopbackLogicalRelay::Write(S_TPeer* peer, S_TMessage* record)
 {
+    if (m_garbage != nullptr && m_garbage->isActive() && !peer->file)
+        return;
     ++m_sent[{peer->user, record->m_id}];
     record->SetAesCrypto(&m_aes);
     peer->probes.Sent(peer->socket->write(record->ToByte()));
+}
+
+void C_TLoopbackLogicalRelay::SetSpeaksGarbage(bool on)
+{
+    if (m_garbage == nullptr) {
+        m_garbage = new QTimer(this);
+        QObject::connect(m_garbage, &QTimer::timeout, this, [this] {
+            QByteArray bytes(kGarbageBytes, Qt::Uninitialized);
+            for (const auto& peer : m_peers) {
+                if (peer->user == 0 || peer->file || peer->socket->bytesToWrite() > 0)
+                    continue;
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                                      bytes.size() / static_cast<int>(sizeof(quint32)));
+                m_garbageSent += peer->socket->write(bytes);
+            }
+        });
+    }
+    if (on)
+        m_garbage->start(kGarbageMs);
+    else
+        m_garbage->stop();
 }
 
 void C_TLoopbackLogicalRelay::SetKeepAlive(int intervalMs)

@@ -221,6 +221,14 @@ public:
     }
     // Resources it did not keep (or not whole) for the bound, each told once.
     int NotKept() const { return m_notKept; }
+    // A hostile room server, for the clients' bounds: while on, every
+    // logged-in logical link receives random bytes, kGarbageBytes whenever
+    // its socket has sent what it was given (checked every kGarbageMs), and
+    // no record. Bytes sent so far in total.
+    static constexpr int kGarbageBytes = 256 * 1024;
+    static constexpr int kGarbageMs = 10;
+    void SetSpeaksGarbage(bool on);
+    qint64 GarbageSent() const { return m_garbageSent; }
     // Where its lines go (the local deployment's output); none by default.
     void SetLog(std::function<void(const QString&)> log) { m_log = std::move(log); }
     // Whether it keeps the resource's low resolution, and its whole content.
@@ -395,6 +403,8 @@ private:
     int m_notKept = 0;
     std::set<unsigned int> m_unkept; // told once each
     std::function<void(const QString&)> m_log;
+    QTimer* m_garbage = nullptr; // running while it speaks garbage
+    qint64 m_garbageSent = 0;
     int m_answeredFromStore = 0;
     // Paused downloads (downloader, resource) and the packets held for them.
     std::map<std::pair<unsigned long long, unsigned int>, std::vector<std::unique_ptr<S_TMessage>>> m_paused;

@@ -388,6 +388,13 @@ void C_TLocalDeployment::OfferUdp(C_TLoopbackRoomServer& server, const QString& 
         });
 }
 
+void C_TLocalDeployment::SetRoomsSpeakGarbage(bool on)
+{
+    for (S_TRoomServers& servers : m_servers)
+        if (servers.relay)
+            servers.relay->SetSpeaksGarbage(on);
+}
+
 void C_TLocalDeployment::SetMediaRoundTrips(int delayMs)
 {
     // A media server that finds a link poor stops relaying its stream and

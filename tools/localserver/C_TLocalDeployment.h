@@ -150,6 +150,9 @@ public:
     // the servers exclude each client's streams, and admit them again when
     // the answers come at once. After Start, on its thread.
     void SetMediaRoundTrips(int delayMs);
+    // While on, every room's logical server sends its clients random bytes
+    // and no record, as a hostile room server would.
+    void SetRoomsSpeakGarbage(bool on);
     // The audio and video servers take and deliver sound and video by UDP as
     // a room's do (true, the default), or over TCP only, as a room seen
     // through a network that blocks UDP; before Start. On each link the

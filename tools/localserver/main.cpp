@@ -15,7 +15,9 @@
 // package's update. With --network FILE it makes a
 // poor network on demand: while the file holds a number, the media servers
 // answer the clients' round-trip pings that many milliseconds late, and while
-// it holds "drop", not at all (checked twice a second). Each room's file server
+// it holds "drop", not at all, and while it holds "garbage" the rooms' logical
+// servers send their clients random bytes and no record (checked twice a
+// second). Each room's file server
 // keeps what lies on its table within --table-store-mib (512 MiB) in
 // --table-store-resources (4096) resources. One line per request on standard output;
 // SIGINT or SIGTERM stops it.
@@ -119,6 +121,14 @@ int ReadRoundTrips(const QString& path)
     return ok && delay > 0 ? std::min(delay, kLongestDelayMs) : 0;
 }
 
+// Whether the network file asks the room servers to speak garbage.
+bool SpeaksGarbage(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text)
+           && QString::fromUtf8(file.read(64)).trimmed() == QLatin1String("garbage");
+}
+
 // Each room runs a relay and two media servers per account, each a thread
 // with its listening sockets, wake-up descriptor and clients: a long rooms
 // file needs more descriptors than a session's usual soft limit of 1,024.
@@ -210,7 +220,8 @@ int main(int argc, char** argv)
     const QCommandLineOption networkOption(
         QStringLiteral("network"),
         QStringLiteral("While <file> holds a number, answer the media links' round-trip pings that many "
-                       "milliseconds late; while it holds \"drop\", never."),
+                       "milliseconds late; while it holds \"drop\", never; while it holds \"garbage\", the "
+                       "rooms' logical servers send random bytes and no record."),
         QStringLiteral("file"));
     parser.addOption(networkOption);
     const QCommandLineOption tcpMediaOption(
@@ -363,9 +374,17 @@ int main(int argc, char** argv)
 
     QTimer network;
     int roundTrips = 0;
+    bool garbage = false;
     if (parser.isSet(networkOption)) {
         const QString file = parser.value(networkOption);
-        QObject::connect(&network, &QTimer::timeout, &app, [&deployment, &roundTrips, file] {
+        QObject::connect(&network, &QTimer::timeout, &app, [&deployment, &roundTrips, &garbage, file] {
+            const bool hostile = SpeaksGarbage(file);
+            if (hostile != garbage) {
+                garbage = hostile;
+                deployment.SetRoomsSpeakGarbage(hostile);
+                Print(hostile ? QStringLiteral("network: room servers speak garbage")
+                              : QStringLiteral("network: room servers speak the protocol"));
+            }
             const int wanted = ReadRoundTrips(file);
             if (wanted == roundTrips)
                 return;
