@@ -306,11 +306,32 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    if (error == QNetworkReply::OperationCanceledError
-        && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        CloseConnections(reply->url());
+    EndedAt(reply->url(), error == QNetworkReply::OperationCanceledError
+                              && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     reply->deleteLater();
     callback(id, status, QString::fromLatin1(bytes));
+}
+
+void C_TExternalHttp::EndedAt(const QUrl& url, bool headerless)
+{
+    const auto port = [](const QUrl& address) {
+        return address.port(address.scheme() == QLatin1String("https") ? 443 : 80);
+    };
+    const QString peer = url.host() + QLatin1Char(':') + QString::number(port(url));
+    if (headerless)
+        m_headerless.insert(peer);
+    if (m_headerless.count(peer) == 0)
+        return;
+    {
+        QMutexLocker lock(&m_requestsMutex);
+        for (const auto& pending : m_pendingRequests) {
+            const QUrl other = pending.first->url();
+            if (other.host() == url.host() && port(other) == port(url))
+                return;
+        }
+    }
+    m_headerless.erase(peer);
+    CloseConnections(url);
 }
 
 void C_TExternalHttp::CloseConnections(const QUrl& url)

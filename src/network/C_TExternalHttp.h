@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QNetworkReply;
 
@@ -34,10 +35,10 @@ class QNetworkReply;
 // kMaxPendingRequests are under way; a request that has not ended within its
 // time limit (or stays silent for kStallMs) is aborted and reports its number
 // with status 0, as does an answer cut short (fewer bytes than announced, a
-// connection closed early). A request aborted so before its answer's header
-// ended closes the process's connections to that host and port, those of
-// other requests to it under way included: the access manager's thread may be
-// held reading that header and would not close it. Header names and values
+// connection closed early). Once a request aborted so before its answer's
+// header ended has no other request to its host and port under way, the
+// process's connections there are closed: the access manager's thread may be
+// held reading that header and would not close them. Header names and values
 // holding a line break are refused.
 //
 // Threads: made, used and answered on the GUI thread; the pending map is
@@ -116,6 +117,10 @@ private:
     // thread reading it byte by byte: an aborted reply then keeps its
     // connection, and every other request of the manager waits behind it.
     void CloseConnections(const QUrl& url);
+    // A request to url ended, aborted before its header ended when
+    // headerless: once none to that host and port is under way, their
+    // connections are closed, so no request under way loses its own.
+    void EndedAt(const QUrl& url, bool headerless);
 
     const int m_timeLimitMs;
     const int m_stallMs;
@@ -126,4 +131,7 @@ private:
     std::map<QNetworkReply*, unsigned int> m_pendingRequests;
     // What arrived of each answer; GUI thread only.
     std::map<QNetworkReply*, S_TAnswer> m_answers;
+    // "host:port" of requests aborted before their header ended whose
+    // connections wait for the other requests there to end; GUI thread only.
+    std::set<QString> m_headerless;
 };
