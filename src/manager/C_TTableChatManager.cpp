@@ -14,7 +14,7 @@
 
 namespace {
 
-C_TChatInstance* CurrentRoomChat()
+C_TChatInstance* RoomChatOfTheTable()
 {
     const C_TMain* core = C_TMain::getInstance();
     return core != nullptr && core->m_chatManager != nullptr ? core->m_chatManager->GetCurrentRoomChat() : nullptr;
@@ -84,7 +84,7 @@ void C_TTableChatManager::CleanAllChat(signed char zone)
     record.m_messageID = kClearHistory;
     record.m_zone = static_cast<unsigned char>(zone);
     SendToLogical(record);
-    if (C_TChatInstance* chat = CurrentRoomChat())
+    if (C_TChatInstance* chat = RoomChatOfTheTable())
         chat->ClearHistory(static_cast<unsigned char>(zone));
 }
 
@@ -105,7 +105,7 @@ void C_TTableChatManager::ReceiveMessage(S_TMessage* message)
         if (session != nullptr && dispatch->m_sender == session->GetUserID()
             && m_awaitedEchoes.removeOne(qMakePair(dispatch->m_zone, text)))
             return;
-        if (C_TChatInstance* chat = CurrentRoomChat()) {
+        if (C_TChatInstance* chat = RoomChatOfTheTable()) {
             C_TDatetime now(QDateTime::currentDateTimeUtc());
             chat->AddMessage(dispatch->m_sender, text, now, dispatch->m_zone);
         }
@@ -123,7 +123,7 @@ void C_TTableChatManager::ReceiveMessage(S_TMessage* message)
         return;
     }
     case kClearHistory:
-        if (C_TChatInstance* chat = CurrentRoomChat())
+        if (C_TChatInstance* chat = RoomChatOfTheTable())
             chat->ClearHistory(dispatch->m_zone);
         return;
     default: return;

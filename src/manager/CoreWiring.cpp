@@ -112,6 +112,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <clocale>
 #include <map>
 #include <memory>
 
@@ -1910,10 +1911,27 @@ void RemoveContactHooks()
     C_TVorlBE::SetContactHooks({});
 }
 
+// The C library compares strings in plain byte order, whatever the language
+// the environment names (the framework's application object took the whole
+// locale from it). The table scripts' `<` on strings goes to strcoll: in a
+// locale such as en_US.UTF-8 its cost is hundreds of times a byte compare's,
+// and the script's instruction count cannot stop it inside one call, so a
+// package's comparison of long strings would hold the window for as long as
+// it likes. Byte order also makes every participant's copy of a synchronised
+// table sort strings alike: participants whose machines sorted by their own
+// language would see their tables diverge. Nothing else of the client sorts
+// through the C library's collation; the framework's locale-aware comparisons
+// go through ICU, which this does not touch.
+void UseByteOrderCollation()
+{
+    std::setlocale(LC_COLLATE, "C");
+}
+
 } // namespace
 
 void InstallCoreWiring()
 {
+    UseByteOrderCollation();
     InstallRecordFactories();
     InstallLogHooks(dynamic_cast<C_TLogFile*>(GetLogInterface()));
     InstallScriptHooks();

@@ -11,7 +11,9 @@ class C_TLogFile;
 // the core's slots), so the wiring never outlives what it points at; a target
 // missing at that moment makes the call a no-op, as an empty hook would.
 
-// Installs every hook and factory. Safe to call again: it replaces them.
+// Installs every hook and factory, and sets the C library's collation to
+// byte order (the scripts compare strings with it). Safe to call again: it
+// replaces them.
 void InstallCoreWiring();
 
 // Clears every hook installed by InstallCoreWiring (the core's shut-down

@@ -1,5 +1,6 @@
 #include "network/C_TExternalHttp.h"
 
+#include "network/C_TPeerSockets.h"
 #include "network/C_TRestResult.h"
 #include "utils/LogMacros.h"
 
@@ -71,8 +72,9 @@ void C_TExternalHttp::SetResultHook(ResultHook hook)
     g_resultHook = std::move(hook);
 }
 
-C_TExternalHttp::C_TExternalHttp(int timeLimitMs)
+C_TExternalHttp::C_TExternalHttp(int timeLimitMs, int stallMs)
     : m_timeLimitMs(timeLimitMs)
+    , m_stallMs(stallMs)
 {
     connect(this, &QNetworkAccessManager::finished, this, &C_TExternalHttp::OnEndRequest);
     connect(this, &QNetworkAccessManager::sslErrors, this, &C_TExternalHttp::OnSslErrors);
@@ -137,7 +139,7 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
     }
 
     QNetworkRequest request(address);
-    request.setTransferTimeout(kStallMs);
+    request.setTransferTimeout(m_stallMs);
     request.setRawHeader("User-Agent", ExternalUserAgent());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Content-Type", "application/json");
@@ -284,9 +286,9 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
                   + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs));
         status = 0;
     } else if (error == QNetworkReply::OperationCanceledError) {
-        // Not aborted here: the manager ended a transfer silent for kStallMs.
+        // Not aborted here: the manager ended a transfer silent for m_stallMs.
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
-                  + QStringLiteral(" no answer: nothing arrived for %1 ms").arg(kStallMs));
+                  + QStringLiteral(" no answer: nothing arrived for %1 ms").arg(m_stallMs));
         status = 0;
         read.body = QByteArray();
     } else if (ExternalTransportFailed(error)
@@ -304,8 +306,41 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
+    EndedAt(reply->url(), error == QNetworkReply::OperationCanceledError
+                              && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     reply->deleteLater();
     callback(id, status, QString::fromLatin1(bytes));
+}
+
+void C_TExternalHttp::EndedAt(const QUrl& url, bool headerless)
+{
+    const auto port = [](const QUrl& address) {
+        return address.port(address.scheme() == QLatin1String("https") ? 443 : 80);
+    };
+    const QString peer = url.host() + QLatin1Char(':') + QString::number(port(url));
+    if (headerless)
+        m_headerless.insert(peer);
+    if (m_headerless.count(peer) == 0)
+        return;
+    {
+        QMutexLocker lock(&m_requestsMutex);
+        for (const auto& pending : m_pendingRequests) {
+            const QUrl other = pending.first->url();
+            if (other.host() == url.host() && port(other) == port(url))
+                return;
+        }
+    }
+    m_headerless.erase(peer);
+    CloseConnections(url);
+}
+
+void C_TExternalHttp::CloseConnections(const QUrl& url)
+{
+    C_TPeerSockets::ShutDown(url, [url](int closed) {
+        if (closed > 0)
+            LOG1(QStringLiteral("C_TExternalHttp::CloseConnections() ") + url.toString()
+                 + QStringLiteral(" > %1 connection(s) closed: the answer's header never ended").arg(closed));
+    });
 }
 
 void C_TExternalHttp::OnSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)

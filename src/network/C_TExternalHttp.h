@@ -8,11 +8,13 @@
 #include <QSslError>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QNetworkReply;
 
@@ -33,8 +35,11 @@ class QNetworkReply;
 // kMaxPendingRequests are under way; a request that has not ended within its
 // time limit (or stays silent for kStallMs) is aborted and reports its number
 // with status 0, as does an answer cut short (fewer bytes than announced, a
-// connection closed early). Header names and values holding a line break are
-// refused.
+// connection closed early). Once a request aborted so before its answer's
+// header ended has no other request to its host and port under way, the
+// process's connections there are closed: the access manager's thread may be
+// held reading that header and would not close them. Header names and values
+// holding a line break are refused.
 //
 // Threads: made, used and answered on the GUI thread; the pending map is
 // locked all the same.
@@ -54,8 +59,9 @@ public:
     using ResultHook = std::function<void(unsigned int, int, const QString&)>;
     static void SetResultHook(ResultHook hook);
 
-    // timeLimitMs: how long a request may take from its start to its end.
-    explicit C_TExternalHttp(int timeLimitMs = kTimeLimitMs);
+    // timeLimitMs: how long a request may take from its start to its end;
+    // stallMs: how long its transfer may stay silent.
+    explicit C_TExternalHttp(int timeLimitMs = kTimeLimitMs, int stallMs = kStallMs);
     ~C_TExternalHttp() override;
     C_TExternalHttp(const C_TExternalHttp&) = delete;
     C_TExternalHttp& operator=(const C_TExternalHttp&) = delete;
@@ -106,8 +112,18 @@ private:
     };
     // Forgets the bytes the answer holds and aborts its reply.
     void Cut(QNetworkReply* reply, e_TCut why);
+    // Closes the process's connections to the url's host and port. An
+    // answer whose header floods in without end holds the manager's network
+    // thread reading it byte by byte: an aborted reply then keeps its
+    // connection, and every other request of the manager waits behind it.
+    void CloseConnections(const QUrl& url);
+    // A request to url ended, aborted before its header ended when
+    // headerless: once none to that host and port is under way, their
+    // connections are closed, so no request under way loses its own.
+    void EndedAt(const QUrl& url, bool headerless);
 
     const int m_timeLimitMs;
+    const int m_stallMs;
     unsigned int m_lastRequestId = 0;
     // The bytes every answer under way holds; GUI thread only.
     qint64 m_pendingBytes = 0;
@@ -115,4 +131,7 @@ private:
     std::map<QNetworkReply*, unsigned int> m_pendingRequests;
     // What arrived of each answer; GUI thread only.
     std::map<QNetworkReply*, S_TAnswer> m_answers;
+    // "host:port" of requests aborted before their header ended whose
+    // connections wait for the other requests there to end; GUI thread only.
+    std::set<QString> m_headerless;
 };

@@ -6,6 +6,7 @@
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
+#include "network/C_TPeerSockets.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
 #include "network/C_TTcpNoDelay.h"
@@ -284,7 +285,23 @@ void C_THttp::Release(QNetworkReply* reply)
     QObject::disconnect(reply, &QNetworkReply::uploadProgress, nullptr, nullptr);
     QObject::disconnect(reply, &QNetworkReply::downloadProgress, nullptr, nullptr);
     QObject::disconnect(reply, &QNetworkReply::encrypted, nullptr, nullptr);
+    // An answer whose header floods in without end over a plain connection
+    // holds the access manager's thread reading it byte by byte off the
+    // socket: the abort never reaches the connection, and the manager's other
+    // requests wait behind it. Its connections are ended underneath it (the
+    // backend's own requests go over TLS and are left to the abort).
+    const bool headerPending = reply->url().scheme() == QLatin1String("http")
+                               && (!reply->isFinished() || reply->error() == QNetworkReply::OperationCanceledError)
+                               && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     reply->abort();
+    if (headerPending) {
+        const QUrl url = reply->url();
+        C_TPeerSockets::ShutDown(url, [url](int closed) {
+            if (closed > 0)
+                LOG1(QStringLiteral("C_THttp::Release() ") + C_TRestRequest::MaskTokens(url.toString())
+                     + QStringLiteral(" > %1 connection(s) closed: the answer's header never ended").arg(closed));
+        });
+    }
     reply->deleteLater();
 }
 

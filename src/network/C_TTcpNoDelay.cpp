@@ -1,73 +1,25 @@
 #include "network/C_TTcpNoDelay.h"
 
+#include "network/C_TPeerSockets.h"
+
 #include <QHostAddress>
 
 #ifdef Q_OS_LINUX
-#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-
-#include <cstdlib>
-#endif
-
-#ifdef Q_OS_LINUX
-namespace {
-
-// Whether the descriptor is a TCP socket connected to address (any when null)
-// and port.
-bool ConnectedTo(int fd, const QHostAddress& address, quint16 port)
-{
-    int type = 0;
-    socklen_t length = sizeof(type);
-    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM)
-        return false;
-    sockaddr_storage peer{};
-    length = sizeof(peer);
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-        return false;
-    if (peer.ss_family != AF_INET && peer.ss_family != AF_INET6)
-        return false;
-    QHostAddress peerAddress;
-    quint16 peerPort = 0;
-    if (peer.ss_family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(&peer);
-        peerPort = ntohs(in->sin_port);
-        peerAddress.setAddress(reinterpret_cast<const sockaddr*>(in));
-    } else {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&peer);
-        peerPort = ntohs(in6->sin6_port);
-        peerAddress.setAddress(reinterpret_cast<const sockaddr*>(in6));
-    }
-    return peerPort == port && (address.isNull() || peerAddress.isEqual(address, QHostAddress::TolerantConversion));
-}
-
-} // namespace
 #endif
 
 int C_TTcpNoDelay::ApplyToPeer(const QHostAddress& address, quint16 port)
 {
-    int count = 0;
 #ifdef Q_OS_LINUX
-    DIR* descriptors = opendir("/proc/self/fd");
-    if (descriptors == nullptr)
-        return 0;
-    const int own = dirfd(descriptors);
-    while (const dirent* entry = readdir(descriptors)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || fd == own)
-            continue;
-        if (!ConnectedTo(static_cast<int>(fd), address, port))
-            continue;
+    return C_TPeerSockets::Each(address, port, [](int fd) {
         const int on = 1;
-        if (setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)) == 0)
-            ++count;
-    }
-    closedir(descriptors);
+        return setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)) == 0;
+    });
 #else
     Q_UNUSED(address)
     Q_UNUSED(port)
+    return 0;
 #endif
-    return count;
 }

@@ -20,7 +20,7 @@ bool FinitePoint(const QPointF& p)
 
 bool FiniteOutline(const QPolygonF& outline)
 {
-    return std::all_of(outline.begin(), outline.end(), FinitePoint);
+    return std::all_of(outline.begin(), outline.end(), [](const QPointF& p) { return FinitePoint(p); });
 }
 
 // Qt's point equality is fuzzy: a box that moved by rounding noise only is

@@ -39,7 +39,7 @@ enum : unsigned short
     kDock = 2,
     kMargin = 3,
     kSize = 8,
-    kOrigin = 9
+    kOriginProperty = 9
 };
 
 I_TPackageHost* Host()
@@ -133,7 +133,7 @@ void C_ZEKSynchObject::StartDrag(float x, float y, int finger)
 
 void C_ZEKSynchObject::SetOrigin(int x, int y)
 {
-    I_TProperty* origin = GetOrCreateProperty(kOrigin, I_TProperty::TLong, 2);
+    I_TProperty* origin = GetOrCreateProperty(kOriginProperty, I_TProperty::TLong, 2);
     if (origin == nullptr)
         return;
     origin->SetPropertyValue(0, x, false);

@@ -2,20 +2,30 @@
 // client signed in with the account of one seated at a table cannot join
 // while the first keeps its table; a client pointed at a host whose
 // certificate does not come from the local authority refuses that host, even
-// with the local server running beside it.
+// with the local server running beside it; a room server that speaks
+// garbage is dropped within the link's bound, with the client's memory flat
+// while it streams, and the person is told of the lost connection.
 #include "LocalServerProcess.h"
+#include "Meeting.h"
 #include "SeatedClient.h"
+
+#include "network/C_TThreadedNetworkClientTCP.h"
 
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/C_TPingServers.h"
 #include "support/TempFolder.h"
+#include "support/UnderSanitizers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -94,6 +104,67 @@ TEST(HostileJoin, AHostOfAnotherAuthorityIsRefusedBesideTheLocalServer)
     EXPECT_EQ(impostor.RequestCount(), 0) << "no request passed the handshake";
     EXPECT_EQ(client.Count(QStringLiteral("UI Vorlequin > join panel shown")), 0);
     EXPECT_TRUE(client.Running());
+}
+
+// The client's resident size in KiB; -1 when unread.
+long long ClientResidentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Ann sits at her table when its room's logical server starts sending random
+// bytes as fast as her client takes them, and no record: her client drops
+// the link within its bound (a megabyte, or ten seconds, without one
+// record), her window shows the lost connection, and her memory stays flat
+// meanwhile.
+TEST(HostileJoin, ARoomServerSpeakingGarbageIsDroppedAndTheLossIsShown)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder folder;
+    const QString network = folder.File(QStringLiteral("network"));
+    ASSERT_TRUE(folder.Write(QStringLiteral("network"), {}));
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(folder.File(QStringLiteral("data")), &reason, {QStringLiteral("--network"), network}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann-garbage"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    const QString dropped = QStringLiteral(" speaks no protocol: ");
+    const QString shown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
+    const int droppedBefore = ann.Count(dropped);
+    const int shownBefore = ann.Count(shown);
+    const long long before = ClientResidentKiB(ann.Pid());
+
+    ASSERT_TRUE(folder.Write(QStringLiteral("network"), "garbage"));
+    ASSERT_TRUE(server.WaitForLines(QStringLiteral("network: room servers speak garbage"), 1));
+    QElapsedTimer streaming;
+    streaming.start();
+    long long peak = before;
+    const auto told = [&] { return ann.Count(shown) > shownBefore; };
+    const long long bound = static_cast<long long>(C_TThreadedNetworkClientTCP::kMaxRejectedMs) + 15000;
+    while (!told() && ann.Running() && streaming.elapsed() < bound + kWindowReactionMs) {
+        ann.WaitFor(shown, shownBefore + 1, 50);
+        peak = std::max(peak, ClientResidentKiB(ann.Pid()));
+    }
+    const qint64 toldAfter = streaming.elapsed();
+    std::cout << "[ figures  ] garbage from the room server: resident " << before << " KiB, peak " << peak
+              << " KiB, told after " << toldAfter << " ms" << std::endl;
+    EXPECT_EQ(ann.Count(dropped), droppedBefore + 1) << ann.Trace();
+    EXPECT_TRUE(told()) << ann.Trace();
+    EXPECT_LT(toldAfter, bound + kWindowReactionMs);
+    if (!kUnderAddressSanitizer && before > 0) {
+        EXPECT_LT(peak - before, 64 * 1024) << "resident memory grew from " << before << " KiB to " << peak << " KiB";
+    }
+    KeepScreen(QStringLiteral("hostile-garbage-room.png"));
+    EXPECT_TRUE(ann.Running());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "network/C_TExternalHttp.h"
+#include "network/EndlessHeaderService.h"
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/C_TPingServers.h"
@@ -506,3 +507,38 @@ TEST_F(ExternalHttp, AnUntrustedCertificateIsRefused)
 }
 
 } // namespace
+
+// A request whose answer never ends its header ends when nothing came for
+// its stall time and closes its connection, whether the header floods in,
+// trickles or goes quiet: the requests after it to the same host are not
+// queued behind connections still held. Six such requests take every
+// connection the manager keeps to one host.
+TEST_F(ExternalHttp, ARequestThatEndsClosesItsConnection)
+{
+    using Mode = EndlessHeaderService::e_TMode;
+    for (const auto& [mode, name] : {std::pair{Mode::Flood, "header lines as fast as they are taken"},
+                                     std::pair{Mode::Trickle, "a header line every 50 ms"},
+                                     std::pair{Mode::Quiet, "nothing after the status line"}}) {
+        SCOPED_TRACE(name);
+        EndlessHeaderService service(mode);
+        ASSERT_TRUE(service.Start());
+        m_results.clear();
+        m_client = std::make_unique<C_TExternalHttp>(C_TExternalHttp::kTimeLimitMs, 500);
+        constexpr std::size_t kEndless = 6;
+        for (std::size_t i = 0; i < kEndless; ++i)
+            ASSERT_NE(m_client->Request(service.Url("/endless"), "GET", {}, {}, ""), 0u);
+        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == kEndless; }, 15000));
+        for (const Result& result : m_results)
+            EXPECT_EQ(std::get<1>(result), 0);
+        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return service.Open() == 0; }, 15000))
+            << service.Open() << " connections still open";
+
+        m_results.clear();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(m_client->Request(service.Url("/small"), "GET", {}, {}, ""), 0u);
+        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == 3; }, 15000));
+        EXPECT_EQ(service.Answered(), 3);
+        for (const Result& result : m_results)
+            EXPECT_EQ(result, Result(std::get<0>(result), 200, "ok"));
+    }
+}

@@ -3,6 +3,7 @@
 #include "network/BackendFixture.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
+#include "network/EndlessHeaderService.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "utils/C_TConstants.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -420,6 +422,34 @@ TEST_F(HttpTest, HeadAndGetShareOneTimeBudget)
     // Without a budget the same download completes.
     EXPECT_EQ(m_http->DownloadFile(Url(*m_first, "/files/slow"), target, false, 0, false), 0);
     EXPECT_EQ(ReadFile(target), QByteArray("abc"));
+}
+
+// A download whose answer never ends its header ends at its time-out and
+// closes its connection, whether the header floods in, trickles or goes
+// quiet: the next downloads through the same transport arrive and are
+// answered at once.
+TEST_F(HttpTest, ADownloadThatEndsClosesItsConnection)
+{
+    using Service = EndlessHeaderService;
+    for (const auto& [mode, name] : {std::pair{Service::e_TMode::Flood, "header lines as fast as they are taken"},
+                                     std::pair{Service::e_TMode::Trickle, "a header line every 50 ms"},
+                                     std::pair{Service::e_TMode::Quiet, "nothing after the status line"}}) {
+        SCOPED_TRACE(name);
+        Service service(mode);
+        ASSERT_TRUE(service.Start());
+        m_http = std::make_unique<C_THttp>();
+        const QString target = m_files.File("endless");
+        EXPECT_EQ(m_http->DownloadFile(service.Url("/endless"), target, false, 500, false), 2);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_TRUE(WaitUntil([&] { return service.Open() == 0; }, 15000))
+            << service.Open() << " connections still open";
+        for (int i = 0; i < 3; ++i) {
+            const QString small = m_files.File(QStringLiteral("small%1").arg(i));
+            EXPECT_EQ(m_http->DownloadFile(service.Url("/small"), small, false, 15000, false), 0);
+            EXPECT_EQ(ReadFile(small), QByteArray("ok"));
+        }
+        EXPECT_EQ(service.Answered(), 3);
+    }
 }
 
 TEST_F(HttpTest, ALargeDownloadStreamsToTheFileWithFlatMemory)

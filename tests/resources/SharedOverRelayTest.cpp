@@ -486,3 +486,54 @@ TEST_F(SharedOverRelay, APictureAndAFileStayReadableAfterTheirOwnerLeft)
     EXPECT_EQ(m_relay.Refused(MSG_ASK_RESOURCE_DATA), 0);
     EXPECT_EQ(Provider(m_b)->AsksWaiting(), 0);
 }
+
+// What the file server keeps of a table is bounded: a file past the bound is
+// not kept, the server asks its owner for none of it and says so, and the
+// file still reaches a participant while its owner is there. A resource past
+// the bound on their number is refused alike.
+TEST_F(SharedOverRelay, TheFileServerKeepsNoMoreThanItsBound)
+{
+    QStringList lines;
+    m_relay.SetLog([&lines](const QString& line) { lines << line; });
+    m_relay.SetKeepsContent(true);
+    // Room for the first file's six packets and no more.
+    m_relay.SetStoreBound(1400 * 6 + 1000, 100);
+    JoinWithFiles();
+    if (HasFatalFailure())
+        return;
+    const QByteArray kept = Pattern(1400 * 5 + 17, 3);
+    const unsigned int first = ShareFile(kept);
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(Until([&] { return m_relay.KeepsContent(first); }));
+    const int asked = m_relay.SentTo(m_a.user, MSG_ASK_UPLOAD_RESOURCE_DATA_PART);
+
+    const QByteArray refused = Pattern(1400 * 5 + 17, 4);
+    const unsigned int second = ShareFile(refused);
+    ASSERT_NE(second, 0u);
+    ASSERT_TRUE(Until([&] { return m_relay.NotKept() == 1; }));
+    EXPECT_FALSE(m_relay.KeepsContent(second));
+    EXPECT_EQ(m_relay.SentTo(m_a.user, MSG_ASK_UPLOAD_RESOURCE_DATA_PART), asked);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("table store full (8400 of 9400 bytes in 2 of 100 resources): "
+                                                      "resource %1 (8400 bytes) not kept")
+                                           .arg(second)))
+        << lines.at(0).toStdString();
+
+    // B downloads it from A, who is there.
+    Enter(m_b);
+    ASSERT_TRUE(Provider(m_b)->DownloadFile(second));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, S_TEventTypes::DownloadComplete, second) >= 0; }));
+    EXPECT_EQ(Own(m_b).folder.Read("export/Report.pdf"), refused);
+    EXPECT_FALSE(m_relay.KeepsContent(second));
+
+    // Past the bound on their number, a new resource is not kept either.
+    m_relay.SetStoreBound(C_TLoopbackLogicalRelay::kStoreBytes, 2);
+    Enter(m_a);
+    const unsigned int picture = Resources(m_a)->CreateResourceFromDropedImage(Quarters(256, 128), false);
+    ASSERT_NE(picture, 0u);
+    ASSERT_TRUE(Until([&] { return m_relay.NotKept() == 2; }));
+    EXPECT_FALSE(m_relay.KeepsLowResolution(picture));
+    EXPECT_TRUE(
+        lines.last().contains(QStringLiteral("in 2 of 2 resources): resource %1 (0 bytes) not kept").arg(picture)))
+        << lines.last().toStdString();
+}

@@ -49,6 +49,7 @@
 
 #include <QDateTime>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -720,6 +721,7 @@ void C_TLoopbackLogicalRelay::RemoveResource(S_TMessage* record)
     }
     m_resources.erase(found);
     m_store.erase(id);
+    m_unkept.erase(id);
     S_TRetRemoveItem answer(MSG_RET_REMOVE_RES);
     answer.m_sender = record->m_sender;
     answer.m_itemID = id;
@@ -822,6 +824,10 @@ bool C_TLoopbackLogicalRelay::Keep(S_TPeer* peer, S_TMessage* record)
     const unsigned long long owner = ResourceOwner(id);
     if (owner != 0 && owner != peer->user)
         return true;
+    if (m_store.count(id) == 0 && m_store.size() >= m_storeEntries) {
+        Unkept(id, 0);
+        return true;
+    }
     S_TStored& stored = m_store[id];
     if (stored.owner == 0 || owner != 0)
         stored.owner = peer->user;
@@ -838,14 +844,22 @@ bool C_TLoopbackLogicalRelay::Keep(S_TPeer* peer, S_TMessage* record)
                 Pull(id, stored, false);
             return true;
         }
-        stored.lowRes = texture->m_buff;
+        const bool fits =
+            StoredBytes() - stored.lowRes.size() + static_cast<qint64>(texture->m_buff.size()) <= m_storeBytes;
+        if (!fits)
+            Unkept(id, texture->m_buff.size());
+        if (fits || stored.pullingLow)
+            stored.lowRes = texture->m_buff;
         if (!stored.pullingLow)
             return true;
         stored.pullingLow = false;
         std::vector<unsigned long long> waiting;
         waiting.swap(stored.waitingLow);
+        // Those who asked get what the server asked for, kept or not.
         for (unsigned long long user : waiting)
             SendLowResolution(user, id);
+        if (!fits)
+            stored.lowRes = C_TByteArray();
         return false;
     }
     case MSG_NEW_RESOURCE_DATA: {
@@ -856,9 +870,19 @@ bool C_TLoopbackLogicalRelay::Keep(S_TPeer* peer, S_TMessage* record)
             stored.packets.clear();
             stored.pullingFull = false;
         }
+        const bool pulled = stored.pullingLow;
+        // The whole content is counted from its announcement on.
+        const qint64 others = StoredBytes() - EntryBytes(stored);
+        const qint64 content = static_cast<qint64>(PacketCount(announced->m_dataSize)) * kPacketBytes;
+        if (others + stored.lowRes.size() + content > m_storeBytes) {
+            Unkept(id, content);
+            stored.announcement.reset();
+            stored.packets.clear();
+            stored.pullingFull = false;
+            return !pulled;
+        }
         stored.announcement.reset(record->Clone());
         stored.announcement->m_sender = 0;
-        const bool pulled = stored.pullingLow;
         if ((announced->m_type == kImageContent || announced->m_type == kFileContent) && !stored.Complete()
             && !stored.pullingFull)
             Pull(id, stored, true);
@@ -868,7 +892,8 @@ bool C_TLoopbackLogicalRelay::Keep(S_TPeer* peer, S_TMessage* record)
     case MSG_RESOURCE_DATA: {
         const auto* data = static_cast<const S_TResourceData*>(record);
         const auto* announced = static_cast<const S_TNewResourceData*>(stored.announcement.get());
-        if (announced == nullptr || data->m_packetIndex >= PacketCount(announced->m_dataSize))
+        if (announced == nullptr || data->m_packetIndex >= PacketCount(announced->m_dataSize)
+            || static_cast<unsigned int>(data->m_buff.size()) > kPacketBytes)
             return !stored.pullingFull;
         stored.packets[data->m_packetIndex] = data->m_buff;
         if (!stored.pullingFull)
@@ -891,6 +916,41 @@ bool C_TLoopbackLogicalRelay::Keep(S_TPeer* peer, S_TMessage* record)
         return true;
     default: return true;
     }
+}
+
+qint64 C_TLoopbackLogicalRelay::EntryBytes(const S_TStored& stored)
+{
+    qint64 bytes = stored.lowRes.size();
+    if (const auto* announced = static_cast<const S_TNewResourceData*>(stored.announcement.get()))
+        bytes += static_cast<qint64>(PacketCount(announced->m_dataSize)) * kPacketBytes;
+    return bytes;
+}
+
+qint64 C_TLoopbackLogicalRelay::StoredBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto& entry : m_store)
+        bytes += EntryBytes(entry.second);
+    return bytes;
+}
+
+void C_TLoopbackLogicalRelay::Unkept(unsigned int id, qint64 bytes)
+{
+    // Once per resource (a resource's several records say the same), and
+    // no more resources remembered than the store holds.
+    if (m_unkept.count(id) != 0 || m_unkept.size() >= m_storeEntries)
+        return;
+    m_unkept.insert(id);
+    ++m_notKept;
+    if (!m_log)
+        return;
+    m_log(QStringLiteral("table store full (%1 of %2 bytes in %3 of %4 resources): resource %5 (%6 bytes) not kept")
+              .arg(StoredBytes())
+              .arg(m_storeBytes)
+              .arg(m_store.size())
+              .arg(m_storeEntries)
+              .arg(id)
+              .arg(bytes));
 }
 
 void C_TLoopbackLogicalRelay::Pull(unsigned int id, S_TStored& stored, bool full)
@@ -1094,6 +1154,7 @@ void C_TLoopbackLogicalRelay::ForgetTable()
     m_items.clear();
     m_resources.clear();
     m_store.clear();
+    m_unkept.clear();
     m_held.clear();
     m_chat.Clear();
     m_creator = 0;
@@ -1168,9 +1229,32 @@ void C_TLoopbackLogicalRelay::Relay(S_TMessage* record, S_TPeer* only)
 
 void C_TLoopbackLogicalRelay::Write(S_TPeer* peer, S_TMessage* record)
 {
+    if (m_garbage != nullptr && m_garbage->isActive() && !peer->file)
+        return;
     ++m_sent[{peer->user, record->m_id}];
     record->SetAesCrypto(&m_aes);
     peer->probes.Sent(peer->socket->write(record->ToByte()));
+}
+
+void C_TLoopbackLogicalRelay::SetSpeaksGarbage(bool on)
+{
+    if (m_garbage == nullptr) {
+        m_garbage = new QTimer(this);
+        QObject::connect(m_garbage, &QTimer::timeout, this, [this] {
+            QByteArray bytes(kGarbageBytes, Qt::Uninitialized);
+            for (const auto& peer : m_peers) {
+                if (peer->user == 0 || peer->file || peer->socket->bytesToWrite() > 0)
+                    continue;
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                                      bytes.size() / static_cast<int>(sizeof(quint32)));
+                m_garbageSent += peer->socket->write(bytes);
+            }
+        });
+    }
+    if (on)
+        m_garbage->start(kGarbageMs);
+    else
+        m_garbage->stop();
 }
 
 void C_TLoopbackLogicalRelay::SetKeepAlive(int intervalMs)

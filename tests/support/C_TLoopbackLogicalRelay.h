@@ -11,9 +11,12 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class C_TSynchItem;
@@ -82,7 +85,12 @@ class S_TUserInformations;
 // It answers the asks (155, 161) from what it keeps, with sender 0, whoever
 // left since; an ask for what is still on its way waits for it, and only
 // what it does not keep goes on to the owner. A resource's content goes with
-// its item (143) or its table; a 162 from the owner drops it.
+// its item (143) or its table; a 162 from the owner drops it. What it keeps
+// of one table is bounded (SetStoreBound: kStoreBytes of pictures and
+// contents in kStoreEntries resources by default): a resource past the bound
+// is not kept, the server asks its owner for nothing of it and says so in
+// its log, and its records and asks go on as those of a server that keeps
+// nothing.
 // On both servers every round-trip ping (130) of a logged-in link is
 // answered; with a keep-alive set the relay pings those links itself.
 //
@@ -202,6 +210,27 @@ public:
     unsigned long long ResourceOwner(unsigned int id) const;
     // The file server keeps the table's resources and answers their asks.
     void SetKeepsContent(bool keeps) { m_keepsContent = keeps; }
+    // The bound of what it keeps: bytes of low resolutions and contents
+    // (a content counts whole from its announcement on), and resources.
+    static constexpr qint64 kStoreBytes = 512LL * 1024 * 1024;
+    static constexpr std::size_t kStoreEntries = 4096;
+    void SetStoreBound(qint64 bytes, std::size_t entries)
+    {
+        m_storeBytes = bytes;
+        m_storeEntries = entries;
+    }
+    // Resources it did not keep (or not whole) for the bound, each told once.
+    int NotKept() const { return m_notKept; }
+    // A hostile room server, for the clients' bounds: while on, every
+    // logged-in logical link receives random bytes, kGarbageBytes whenever
+    // its socket has sent what it was given (checked every kGarbageMs), and
+    // no record. Bytes sent so far in total.
+    static constexpr int kGarbageBytes = 256 * 1024;
+    static constexpr int kGarbageMs = 10;
+    void SetSpeaksGarbage(bool on);
+    qint64 GarbageSent() const { return m_garbageSent; }
+    // Where its lines go (the local deployment's output); none by default.
+    void SetLog(std::function<void(const QString&)> log) { m_log = std::move(log); }
     // Whether it keeps the resource's low resolution, and its whole content.
     bool KeepsLowResolution(unsigned int id) const;
     bool KeepsContent(unsigned int id) const;
@@ -298,6 +327,11 @@ private:
     };
     // A record from the uploader: kept; false when it must not go on to the others.
     bool Keep(S_TPeer* peer, S_TMessage* record);
+    // What the kept resources hold, each content counted whole.
+    qint64 StoredBytes() const;
+    static qint64 EntryBytes(const S_TStored& stored);
+    // Counts and logs a resource, or its bytes, not kept for the bound.
+    void Unkept(unsigned int id, qint64 bytes);
     // An ask (155, 161): true when the store answered it or it waits there.
     bool AnswerFromStore(S_TPeer* peer, S_TMessage* record);
     void SendLowResolution(unsigned long long user, unsigned int id);
@@ -364,6 +398,13 @@ private:
     std::vector<S_THeld> m_held;
     bool m_keepsContent = false;
     std::map<unsigned int, S_TStored> m_store;
+    qint64 m_storeBytes = kStoreBytes;
+    std::size_t m_storeEntries = kStoreEntries;
+    int m_notKept = 0;
+    std::set<unsigned int> m_unkept; // told once each
+    std::function<void(const QString&)> m_log;
+    QTimer* m_garbage = nullptr; // running while it speaks garbage
+    qint64 m_garbageSent = 0;
     int m_answeredFromStore = 0;
     // Paused downloads (downloader, resource) and the packets held for them.
     std::map<std::pair<unsigned long long, unsigned int>, std::vector<std::unique_ptr<S_TMessage>>> m_paused;

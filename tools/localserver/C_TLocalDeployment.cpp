@@ -388,6 +388,13 @@ void C_TLocalDeployment::OfferUdp(C_TLoopbackRoomServer& server, const QString& 
         });
 }
 
+void C_TLocalDeployment::SetRoomsSpeakGarbage(bool on)
+{
+    for (S_TRoomServers& servers : m_servers)
+        if (servers.relay)
+            servers.relay->SetSpeaksGarbage(on);
+}
+
 void C_TLocalDeployment::SetMediaRoundTrips(int delayMs)
 {
     // A media server that finds a link poor stops relaying its stream and
@@ -441,6 +448,12 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         // table, and to everyone who comes in afterwards, once its author
         // has left.
         servers.relay->SetKeepsContent(true);
+        servers.relay->SetStoreBound(m_storeBytes, m_storeResources);
+        if (m_log) {
+            const LogSink log = m_log;
+            const QString name = record.name;
+            servers.relay->SetLog([log, name](const QString& line) { log(name + QStringLiteral(": ") + line); });
+        }
         S_TRoomPorts ports;
         for (int account = 0; account < m_accounts.size(); ++account) {
             // Slot 0 is the creator's, whoever comes first.

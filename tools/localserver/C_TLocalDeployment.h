@@ -4,6 +4,7 @@
 #include "C_TLocalRooms.h"
 
 #include "support/C_TLoopbackBackend.h"
+#include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TPingServers.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -148,6 +150,9 @@ public:
     // the servers exclude each client's streams, and admit them again when
     // the answers come at once. After Start, on its thread.
     void SetMediaRoundTrips(int delayMs);
+    // While on, every room's logical server sends its clients random bytes
+    // and no record, as a hostile room server would.
+    void SetRoomsSpeakGarbage(bool on);
     // The audio and video servers take and deliver sound and video by UDP as
     // a room's do (true, the default), or over TCP only, as a room seen
     // through a network that blocks UDP; before Start. On each link the
@@ -159,6 +164,14 @@ public:
     // (a loud sound record after 300 ms of quiet, and where in the record the
     // voice starts), for the voice's delay benchmark; before Start.
     void SetTraceVoice(bool trace) { m_traceVoice = trace; }
+    // What each room's file server keeps of its table at most: bytes of
+    // pictures and contents, and resources; past it a resource is not kept
+    // (a log line says so) and reaches only those present. Before Start.
+    void SetTableStoreBound(qint64 bytes, std::size_t resources)
+    {
+        m_storeBytes = bytes;
+        m_storeResources = resources;
+    }
 
 private:
     struct S_TRoomServers
@@ -229,6 +242,8 @@ private:
     int m_mediaRoundTripsMs = 0;
     bool m_mediaOverUdp = true;
     bool m_traceVoice = false;
+    qint64 m_storeBytes = C_TLoopbackLogicalRelay::kStoreBytes;
+    std::size_t m_storeResources = C_TLoopbackLogicalRelay::kStoreEntries;
     // Logs the firsts of a media link's UDP road (any server's thread).
     void OfferUdp(C_TLoopbackRoomServer& server, const QString& link) const;
     // The sender field of a server limit: the medium it means.

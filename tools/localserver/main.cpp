@@ -15,13 +15,18 @@
 // package's update. With --network FILE it makes a
 // poor network on demand: while the file holds a number, the media servers
 // answer the clients' round-trip pings that many milliseconds late, and while
-// it holds "drop", not at all (checked twice a second). One line per request on standard output;
+// it holds "drop", not at all, and while it holds "garbage" the rooms' logical
+// servers send their clients random bytes and no record (checked twice a
+// second). Each room's file server
+// keeps what lies on its table within --table-store-mib (512 MiB) in
+// --table-store-resources (4096) resources. One line per request on standard output;
 // SIGINT or SIGTERM stops it.
 #include "C_TLocalCertificates.h"
 #include "C_TLocalDeployment.h"
 #include "C_TLocalRooms.h"
 
 #include "manager/CoreWiring.h"
+#include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackRoomServer.h"
 
 #include <QCommandLineParser>
@@ -116,6 +121,14 @@ int ReadRoundTrips(const QString& path)
     return ok && delay > 0 ? std::min(delay, kLongestDelayMs) : 0;
 }
 
+// Whether the network file asks the room servers to speak garbage.
+bool SpeaksGarbage(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text)
+           && QString::fromUtf8(file.read(64)).trimmed() == QLatin1String("garbage");
+}
+
 // Each room runs a relay and two media servers per account, each a thread
 // with its listening sockets, wake-up descriptor and clients: a long rooms
 // file needs more descriptors than a session's usual soft limit of 1,024.
@@ -207,7 +220,8 @@ int main(int argc, char** argv)
     const QCommandLineOption networkOption(
         QStringLiteral("network"),
         QStringLiteral("While <file> holds a number, answer the media links' round-trip pings that many "
-                       "milliseconds late; while it holds \"drop\", never."),
+                       "milliseconds late; while it holds \"drop\", never; while it holds \"garbage\", the "
+                       "rooms' logical servers send random bytes and no record."),
         QStringLiteral("file"));
     parser.addOption(networkOption);
     const QCommandLineOption tcpMediaOption(
@@ -220,7 +234,27 @@ int main(int argc, char** argv)
         QStringLiteral("Log each onset of a participant's voice as its audio link takes it (a loud sound record "
                        "after 300 ms of quiet)."));
     parser.addOption(traceVoiceOption);
+    const QCommandLineOption storeBytesOption(
+        QStringLiteral("table-store-mib"),
+        QStringLiteral("What each room's file server keeps of its table's pictures, pages and files at most, in "
+                       "MiB; past it a resource is not kept (a line says so) and reaches only those present."),
+        QStringLiteral("mib"), QString::number(C_TLoopbackLogicalRelay::kStoreBytes / (1024 * 1024)));
+    const QCommandLineOption storeEntriesOption(
+        QStringLiteral("table-store-resources"),
+        QStringLiteral("How many resources each room's file server keeps of its table at most."),
+        QStringLiteral("count"), QString::number(C_TLoopbackLogicalRelay::kStoreEntries));
+    parser.addOption(storeBytesOption);
+    parser.addOption(storeEntriesOption);
     parser.process(app);
+
+    bool storeOk = false;
+    const qint64 storeMib = parser.value(storeBytesOption).toLongLong(&storeOk);
+    bool entriesOk = false;
+    const qint64 storeEntries = parser.value(storeEntriesOption).toLongLong(&entriesOk);
+    if (!storeOk || !entriesOk || storeMib < 0 || storeMib > 1024 * 1024 || storeEntries < 0) {
+        Print(QStringLiteral("corvale-localserver: --table-store-mib and --table-store-resources take a count"));
+        return 1;
+    }
 
     bool portOk = false;
     const unsigned int port = parser.value(portOption).toUInt(&portOk);
@@ -279,6 +313,7 @@ int main(int argc, char** argv)
     deployment.SetUpgrade(upgrade);
     deployment.SetMediaOverUdp(!parser.isSet(tcpMediaOption));
     deployment.SetTraceVoice(parser.isSet(traceVoiceOption));
+    deployment.SetTableStoreBound(storeMib * 1024 * 1024, static_cast<std::size_t>(storeEntries));
     if (parser.isSet(homePackageOption)
         && !deployment.ServeMainPackage(QStringLiteral(CORVALE_LOCALSERVER_HOME_PACKAGE))) {
         Print(QStringLiteral("corvale-localserver: no home package in ")
@@ -339,9 +374,17 @@ int main(int argc, char** argv)
 
     QTimer network;
     int roundTrips = 0;
+    bool garbage = false;
     if (parser.isSet(networkOption)) {
         const QString file = parser.value(networkOption);
-        QObject::connect(&network, &QTimer::timeout, &app, [&deployment, &roundTrips, file] {
+        QObject::connect(&network, &QTimer::timeout, &app, [&deployment, &roundTrips, &garbage, file] {
+            const bool hostile = SpeaksGarbage(file);
+            if (hostile != garbage) {
+                garbage = hostile;
+                deployment.SetRoomsSpeakGarbage(hostile);
+                Print(hostile ? QStringLiteral("network: room servers speak garbage")
+                              : QStringLiteral("network: room servers speak the protocol"));
+            }
             const int wanted = ReadRoundTrips(file);
             if (wanted == roundTrips)
                 return;
