@@ -9,6 +9,7 @@
 // Phases are timed alone (manual time), in the CPU time of the benchmark's
 // thread: on a shared machine a wall clock counts the time others held the
 // core; run pinned: taskset -c 2 bench_board_size --benchmark_repetitions=5
+// The repetitions of the sizes run interleaved in random order (see main).
 // Each benchmark first builds and leaves one board of its size untimed, and
 // the allocator keeps the memory it was given (main): the timed phases then
 // reuse pages already touched at both sizes, so that the ratios measure the
@@ -24,6 +25,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -333,7 +335,21 @@ int main(int argc, char** argv)
     // heap: a board built after the warm-up finds its pages already touched.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    return corvale_bench::RunWithRatios(argc, argv,
+    // The repetitions of every size run interleaved, in random order, unless
+    // the command line says otherwise: the load others put on a shared
+    // machine drifts over a run, and sizes run one after the other were
+    // measured at two moments of it, which made the ratios swing from round
+    // to round more than the code did.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    const bool chosen = std::any_of(args.begin(), args.end(), [](const char* arg) {
+        return std::strncmp(arg, "--benchmark_enable_random_interleaving", 38) == 0;
+    });
+    if (!chosen)
+        args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    return corvale_bench::RunWithRatios(count, args.data(),
                                         {{"BM_BuildItems/100000", "BM_BuildItems/10000", 12},
                                          {"BM_LeaveItems/100000", "BM_LeaveItems/10000"},
                                          {"BM_DisplayCreate/100000", "BM_DisplayCreate/10000"},

@@ -4,6 +4,11 @@
 // per-call cost of the codec from the UTF-8 conversion of the text. The
 // cursor (what the records' writer and reader use) checks bounds and detaches
 // once per record instead of per field.
+// Goal of the codec row, nine fields written then read back: within 2.5x of
+// memcpy, for SetData/GetData and for the cursor. Each SetData reads the
+// array's header again (its reference count, through Qt's atomic, its offset
+// and size), since the bytes it stores may alias it for all the compiler
+// knows; the cursor reads it once per record.
 #include "utils/C_TByteArray.h"
 #include "utils/C_TByteArrayCursor.h"
 
@@ -325,5 +330,5 @@ CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_WriteFixed_Codec", "BM_WriteFixed_Memcpy
                                    {"BM_ReadFixed_Codec", "BM_ReadFixed_Memcpy"},
                                    {"BM_WriteRecord_Codec", "BM_WriteRecord_Memcpy"},
                                    {"BM_ReadRecord_Codec", "BM_ReadRecord_Memcpy"},
-                                   {"BM_WriteReadFixed_Codec", "BM_WriteReadFixed_Memcpy"},
-                                   {"BM_WriteReadFixed_Cursor", "BM_WriteReadFixed_Memcpy"})
+                                   {"BM_WriteReadFixed_Codec", "BM_WriteReadFixed_Memcpy", 2.5},
+                                   {"BM_WriteReadFixed_Cursor", "BM_WriteReadFixed_Memcpy", 2.5})

@@ -3,7 +3,6 @@
 #include "media/C_TVideoDepacketizer.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -53,8 +52,8 @@ void C_TVideoFrameAssembler::Release(S_TPending& pending)
     --m_pendingCount;
 }
 
-C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHeader& header, const uint8_t* payload,
-                                                                size_t length)
+C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::InsertAny(const S_TRtpHeader& header, const uint8_t* payload,
+                                                                   size_t length)
 {
     const S_TRtpVideoHeader& video = header.video;
     if ((video.codec != S_TRtpVideoHeader::kCodecVp8 && video.codec != S_TRtpVideoHeader::kCodecVp9) || video.width == 0
@@ -153,13 +152,18 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
 void C_TVideoFrameAssembler::Flush()
 {
     for (;;) {
-        // The pending frame that starts earliest in sequence order.
-        S_TPending* oldest = nullptr;
-        for (S_TPending& slot : m_slots)
-            if (slot.used && (oldest == nullptr || slot.packets.front().sequence < oldest->packets.front().sequence))
-                oldest = &slot;
-        if (oldest == nullptr)
+        if (m_pendingCount == 0)
             return;
+        // The pending frame that starts earliest in sequence order; in a
+        // steady stream, the only one, which the last packet went to.
+        S_TPending* oldest = nullptr;
+        if (m_pendingCount == 1 && m_lastSlot < m_slots.size() && m_slots[m_lastSlot].used)
+            oldest = &m_slots[m_lastSlot];
+        else
+            for (S_TPending& slot : m_slots)
+                if (slot.used
+                    && (oldest == nullptr || slot.packets.front().sequence < oldest->packets.front().sequence))
+                    oldest = &slot;
         S_TPending& pending = *oldest;
         if (!IsComplete(pending)) {
             int completeBehind = 0;
@@ -190,9 +194,9 @@ void C_TVideoFrameAssembler::Flush()
             continue;
         }
         m_waitKeyFrame = false;
-        if (m_ready.size() >= kMaxReadyFrames) {
+        if (m_readyCount >= kMaxReadyFrames) {
             // Nobody decodes: keep the newest frames, and restart at a key frame.
-            m_ready.clear();
+            ClearReady();
             ++m_dropped;
             if (!key) {
                 m_waitKeyFrame = true;
@@ -200,7 +204,10 @@ void C_TVideoFrameAssembler::Flush()
                 continue;
             }
         }
-        S_TEncodedFrame& frame = m_ready.emplace_back();
+        // A slot of the ring holds no bytes while it is free (PopFrame took
+        // them, ClearReady let them go).
+        S_TEncodedFrame& frame = m_ready[(m_readyHead + m_readyCount) % kMaxReadyFrames];
+        ++m_readyCount;
         // Packets that came in order already lie in the arena as the frame.
         if (pending.inOrder) {
             frame.bytes.swap(pending.arena);
@@ -224,12 +231,20 @@ void C_TVideoFrameAssembler::Flush()
 
 bool C_TVideoFrameAssembler::PopFrame(S_TEncodedFrame& frame)
 {
-    if (m_ready.empty())
+    if (m_readyCount == 0)
         return false;
+    S_TEncodedFrame& front = m_ready[m_readyHead];
+    m_readyHead = (m_readyHead + 1) % kMaxReadyFrames;
+    --m_readyCount;
     std::vector<uint8_t> previous;
     previous.swap(frame.bytes);
-    frame = std::move(m_ready.front());
-    m_ready.pop_front();
+    frame.bytes.swap(front.bytes);
+    frame.timestamp = front.timestamp;
+    frame.keyFrame = front.keyFrame;
+    frame.codec = front.codec;
+    frame.width = front.width;
+    frame.height = front.height;
+    frame.rotation = front.rotation;
     // The caller's previous buffer becomes the next arena: its storage, not its
     // old frame, which would sit before the next frame's slices.
     if (previous.capacity() > m_spare.capacity()) {
@@ -239,12 +254,20 @@ bool C_TVideoFrameAssembler::PopFrame(S_TEncodedFrame& frame)
     return true;
 }
 
+void C_TVideoFrameAssembler::ClearReady()
+{
+    for (; m_readyCount > 0; --m_readyCount) {
+        std::vector<uint8_t>().swap(m_ready[m_readyHead].bytes);
+        m_readyHead = (m_readyHead + 1) % kMaxReadyFrames;
+    }
+}
+
 void C_TVideoFrameAssembler::Reset()
 {
     for (S_TPending& slot : m_slots)
         if (slot.used)
             Release(slot);
-    m_ready.clear();
+    ClearReady();
     m_haveSequence = false;
     m_lastDelivered = -1;
     m_waitKeyFrame = true;

@@ -2,9 +2,9 @@
 
 #include "media/S_TRtpHeader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 // One encoded frame put back together from its packets.
@@ -48,11 +48,15 @@ public:
 
     // header is the packet's RTP header with its video part; payload holds
     // the descriptor and the frame's slice.
-    e_Insert Insert(const S_TRtpHeader& header, const uint8_t* payload, size_t length);
+    e_Insert Insert(const S_TRtpHeader& header, const uint8_t* payload, size_t length)
+    {
+        S_TPending* pending = NextInOrder(header, payload, length);
+        return pending != nullptr ? Append(*pending, header, payload, length) : InsertAny(header, payload, length);
+    }
     // The oldest complete frame, in decoding order; false when none. The
     // buffer frame held before is kept for the frames that follow.
     bool PopFrame(S_TEncodedFrame& frame);
-    bool HasFrame() const { return !m_ready.empty(); }
+    bool HasFrame() const { return m_readyCount > 0; }
 
     size_t PendingFrames() const { return m_pendingCount; }
     unsigned int DroppedFrames() const { return m_dropped; }
@@ -126,17 +130,61 @@ private:
             return &m_slots[m_lastSlot];
         return FindOther(timestamp);
     }
+    // The frame that packet continues when it is the common one: the next in
+    // sequence of the frame the packet before went to, behind a plain
+    // one-byte VP8 descriptor, with the header that frame's first packet
+    // passed. It then goes to the end of that frame without a lookup, a
+    // descriptor parse or a search; null for every other packet.
+    S_TPending* NextInOrder(const S_TRtpHeader& header, const uint8_t* payload, size_t length)
+    {
+        if (m_lastSlot >= m_slots.size())
+            return nullptr;
+        S_TPending& pending = m_slots[m_lastSlot];
+        const S_TRtpVideoHeader& video = header.video;
+        if (!pending.used || video.isFirstPacket || video.codec != S_TRtpVideoHeader::kCodecVp8
+            || pending.codec != video.codec || pending.timestamp != header.timestamp || pending.width != video.width
+            || pending.height != video.height || payload == nullptr || length < 2 || (payload[0] & 0x80) != 0
+            || pending.packets.empty() || pending.arena.size() + (length - 1) > kMaxFrameBytes)
+            return nullptr;
+        const int64_t next = pending.packets.back().sequence + 1;
+        if (static_cast<uint16_t>(next) != header.sequence || Unwrap(header.sequence) != next
+            || next <= m_lastDelivered)
+            return nullptr;
+        return &pending;
+    }
+    e_Insert Append(S_TPending& pending, const S_TRtpHeader& header, const uint8_t* payload, size_t length)
+    {
+        S_TPacketRef packet;
+        packet.sequence = pending.packets.back().sequence + 1;
+        packet.offset = static_cast<uint32_t>(pending.arena.size());
+        packet.size = static_cast<uint32_t>(length - 1);
+        packet.marker = header.marker;
+        pending.arena.insert(pending.arena.end(), payload + 1, payload + length);
+        pending.packets.push_back(packet);
+        if ((header.marker && IsComplete(pending)) || m_pendingCount > kMaxPendingFrames)
+            Flush();
+        return e_Insert::Accepted;
+    }
+    // Every packet NextInOrder leaves: the header and descriptor read whole,
+    // the frame looked up, the packet placed in sequence order.
+    e_Insert InsertAny(const S_TRtpHeader& header, const uint8_t* payload, size_t length);
     S_TPending* FindOther(uint32_t timestamp);
     S_TPending& NewSlot(uint32_t timestamp);
     void Release(S_TPending& pending);
     // Hands on complete frames in sequence order, giving up frames taken as lost.
     void Flush();
+    // Lets the frames waiting to leave go, with their storage.
+    void ClearReady();
 
     std::vector<S_TPending> m_slots;
     // The slot the last packet went to.
     size_t m_lastSlot = 0;
     size_t m_pendingCount = 0;
-    std::deque<S_TEncodedFrame> m_ready;
+    // The complete frames in decoding order: a ring, so that a frame passing
+    // through costs no queue node.
+    std::array<S_TEncodedFrame, kMaxReadyFrames> m_ready;
+    size_t m_readyHead = 0;
+    size_t m_readyCount = 0;
     // A frame buffer the caller gave back through PopFrame, for the next arena.
     std::vector<uint8_t> m_spare;
     bool m_haveSequence = false;

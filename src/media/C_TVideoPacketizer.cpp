@@ -1,7 +1,5 @@
 #include "media/C_TVideoPacketizer.h"
 
-#include <cstring>
-
 namespace {
 
 bool HasVp8Extension(const S_TVp8Descriptor& d)
@@ -103,19 +101,4 @@ size_t C_TVideoPacketizer::WriteDescriptor(uint8_t* out, size_t index) const
         out[i] = m_descriptor[i];
     out[0] = FirstByte(index == 0, index + 1 == m_count);
     return m_descriptorSize;
-}
-
-size_t C_TVideoPacketizer::NextPacket(uint8_t* out, bool& marker)
-{
-    if (m_next >= m_count)
-        return 0;
-    const size_t slice = m_base + (m_next < m_longer ? 1 : 0);
-    for (size_t i = 1; i < m_descriptorSize; ++i)
-        out[i] = m_descriptor[i];
-    out[0] = FirstByte(m_next == 0, m_next + 1 == m_count);
-    std::memcpy(out + m_descriptorSize, m_frame + m_offset, slice);
-    m_offset += slice;
-    ++m_next;
-    marker = m_next == m_count;
-    return m_descriptorSize + slice;
 }

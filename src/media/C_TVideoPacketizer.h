@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Cuts one encoded VP8 or VP9 frame into RTP payloads of at most maxPayload
 // bytes, each its payload descriptor followed by a slice of the frame; the
@@ -19,8 +20,23 @@ public:
     // Zero for an unknown codec, an empty frame or a payload too small for a descriptor.
     size_t PacketCount() const { return m_count; }
     // Writes the next payload into out (room for maxPayload bytes) and
-    // answers its size; 0 when every packet has been taken. marker is set on the last.
-    size_t NextPacket(uint8_t* out, bool& marker);
+    // answers its size; 0 when every packet has been taken. marker is set on
+    // the last. Inline: a call per packet would cost a fair part of what the
+    // copy of a packet's slice does.
+    size_t NextPacket(uint8_t* out, bool& marker)
+    {
+        if (m_next >= m_count)
+            return 0;
+        const size_t slice = m_base + (m_next < m_longer ? 1 : 0);
+        for (size_t i = 1; i < m_descriptorSize; ++i)
+            out[i] = m_descriptor[i];
+        out[0] = FirstByte(m_next == 0, m_next + 1 == m_count);
+        std::memcpy(out + m_descriptorSize, m_frame + m_offset, slice);
+        m_offset += slice;
+        ++m_next;
+        marker = m_next == m_count;
+        return m_descriptorSize + slice;
+    }
 
     // The descriptor bytes of packet index of count (exposed for tests and the golden).
     size_t WriteDescriptor(uint8_t* out, size_t index) const;

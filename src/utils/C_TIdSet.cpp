@@ -21,7 +21,7 @@ std::size_t C_TIdSet::Home(unsigned int id) const
     return (run + id % kRun) & (m_slots.size() - 1);
 }
 
-bool C_TIdSet::contains(unsigned int id) const
+bool C_TIdSet::SparseContains(unsigned int id) const
 {
     if (id == kFree)
         return m_holdsEmptyKey;
@@ -36,7 +36,7 @@ bool C_TIdSet::contains(unsigned int id) const
     }
 }
 
-bool C_TIdSet::insert(unsigned int id)
+bool C_TIdSet::SparseInsert(unsigned int id)
 {
     if (id == kFree) {
         const bool added = !m_holdsEmptyKey;
@@ -57,7 +57,7 @@ bool C_TIdSet::insert(unsigned int id)
     }
 }
 
-bool C_TIdSet::remove(unsigned int id)
+bool C_TIdSet::SparseRemove(unsigned int id)
 {
     if (id == kFree) {
         const bool held = m_holdsEmptyKey;
@@ -89,8 +89,66 @@ bool C_TIdSet::remove(unsigned int id)
     return true;
 }
 
+bool C_TIdSet::StretchDense(unsigned int id)
+{
+    // An empty bitmap starts again at id, wherever it lay.
+    if (m_denseCount == 0) {
+        m_denseBase = id - id % 64U;
+        m_dense.assign(1, 0);
+        return true;
+    }
+    if (id < m_denseBase)
+        return false;
+    const std::size_t words = static_cast<std::size_t>((static_cast<std::uint64_t>(id) - m_denseBase) / 64U) + 1;
+    // At least one id per word once grown: never more bits per id than the
+    // table would take in slots.
+    if (words > m_denseCount + 1)
+        return false;
+    m_dense.resize(words, 0);
+    return true;
+}
+
+bool C_TIdSet::contains(unsigned int id) const
+{
+    std::size_t word = 0;
+    std::uint64_t bit = 0;
+    if (DenseBit(id, word, bit) && (m_dense[word] & bit) != 0)
+        return true;
+    return (m_count != 0 || m_holdsEmptyKey) && SparseContains(id);
+}
+
+bool C_TIdSet::insert(unsigned int id)
+{
+    std::size_t word = 0;
+    std::uint64_t bit = 0;
+    if (DenseBit(id, word, bit) || (StretchDense(id) && DenseBit(id, word, bit))) {
+        if ((m_dense[word] & bit) != 0 || ((m_count != 0 || m_holdsEmptyKey) && SparseContains(id)))
+            return false;
+        m_dense[word] |= bit;
+        ++m_denseCount;
+        return true;
+    }
+    return SparseInsert(id);
+}
+
+bool C_TIdSet::remove(unsigned int id)
+{
+    std::size_t word = 0;
+    std::uint64_t bit = 0;
+    if (DenseBit(id, word, bit) && (m_dense[word] & bit) != 0) {
+        m_dense[word] &= ~bit;
+        --m_denseCount;
+        return true;
+    }
+    return SparseRemove(id);
+}
+
 void C_TIdSet::clear()
 {
+    m_dense.clear();
+    m_dense.shrink_to_fit();
+    m_denseBase = 0;
+    m_denseCount = 0;
     m_slots.clear();
     m_slots.shrink_to_fit();
     m_count = 0;

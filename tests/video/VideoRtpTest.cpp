@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -344,6 +345,46 @@ TEST(VideoFrameAssembler, AReorderedFrameLeavesWithItsBytesInOrder)
     }
 }
 
+// A packet that comes twice is answered Duplicate and counts once: a frame
+// missing a packet stays incomplete however many copies of the others come,
+// and a complete one leaves once, its bytes in order.
+TEST(VideoFrameAssembler, APacketThatComesTwiceCountsOnce)
+{
+    std::vector<uint8_t> bytes(5000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 29 + 5);
+    bytes[0] = 0x00;
+    const struct
+    {
+        std::vector<size_t> order;
+        size_t duplicates;
+        bool leaves;
+    } cases[] = {
+        {{0, 0, 1, 2, 3}, 1, true},    {{0, 1, 1, 2, 2, 3}, 2, true}, {{3, 3, 2, 1, 0}, 1, true},
+        {{0, 1, 1, 1, 3}, 2, false},   {{0, 0, 0, 2, 3}, 2, false},   {{1, 2, 3, 3, 3}, 2, false},
+        {{0, 1, 2, 1, 0, 3}, 2, true},
+    };
+    for (const auto& c : cases) {
+        S_TPacketMaker maker;
+        C_TVideoFrameAssembler assembler;
+        const auto packets = maker.Packets(1, true, bytes);
+        ASSERT_EQ(packets.size(), 4u);
+        size_t duplicates = 0;
+        for (size_t index : c.order)
+            duplicates += Insert(assembler, packets[index]) == E::Duplicate ? 1 : 0;
+        const std::string order = ::testing::PrintToString(c.order);
+        EXPECT_EQ(duplicates, c.duplicates) << order;
+        S_TEncodedFrame frame;
+        ASSERT_EQ(assembler.PopFrame(frame), c.leaves) << order;
+        if (c.leaves) {
+            EXPECT_TRUE(frame.bytes == bytes) << order;
+            EXPECT_FALSE(assembler.PopFrame(frame)) << order;
+        } else {
+            EXPECT_EQ(assembler.PendingFrames(), 1u) << order;
+        }
+    }
+}
+
 TEST(VideoFrameAssembler, AfterALostPacketDeltasWaitForTheNextKeyFrame)
 {
     S_TPacketMaker maker;
@@ -531,6 +572,22 @@ TEST(VideoFrameAssembler, RefusesHostileHeadersAndBoundsIncompleteFrames)
         hostile.header.video.width = c.width;
         hostile.header.video.height = c.height;
         EXPECT_EQ(Insert(assembler, hostile), E::BadHeader) << c.what;
+    }
+
+    // A frame whose packets, each in order, run past any real picture is
+    // refused at the packet that passes the bound and goes whole; the key
+    // frame after it is shown.
+    {
+        S_TPacketMaker big;
+        C_TVideoFrameAssembler assembler;
+        size_t tooLarge = 0;
+        for (const auto& p : big.Frame(1, true, C_TVideoFrameAssembler::kMaxFrameBytes + 3000))
+            tooLarge += Insert(assembler, p) == E::TooLarge ? 1 : 0;
+        EXPECT_EQ(tooLarge, 1u);
+        EXPECT_EQ(assembler.DroppedFrames(), 1u);
+        for (const auto& p : big.Frame(2, true, 3000))
+            Insert(assembler, p);
+        EXPECT_EQ(Drain(assembler), (std::vector<uint32_t>{2}));
     }
 
     // Frames whose end never comes: the pending set stays bounded.
