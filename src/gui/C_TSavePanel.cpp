@@ -7,7 +7,10 @@
 #include "manager/C_TSaveManager.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <utility>
@@ -32,6 +35,9 @@ C_TSavePanel::C_TSavePanel(QWidget* parent, I_TAdminGUI* mainWindow)
     ui.m_deleteSavebutton->hide();
     connect(ui.m_renameSavebutton, &QPushButton::clicked, this, &C_TSavePanel::OnRenameClicked);
     connect(ui.m_deleteSavebutton, &QPushButton::clicked, this, &C_TSavePanel::OnDeleteClicked);
+    // Return in the new name validates it, as the button does.
+    connect(ui.m_meetingNameLineEdit, &QLineEdit::returnPressed, ui.m_editMeetingValidatePushButton,
+            &QPushButton::click);
 }
 
 void C_TSavePanel::SelectMeeting(int key)
@@ -73,6 +79,17 @@ void C_TSavePanel::showEvent(QShowEvent* event)
 {
     C_TWidgetLua::showEvent(event);
     LogPlaces();
+}
+
+void C_TSavePanel::keyPressEvent(QKeyEvent* event)
+{
+    // Escape leaves a rename as it was: the save keeps its name.
+    if (event->key() == Qt::Key_Escape && ui.m_stackedWidget->currentWidget() == ui.m_pageEdit) {
+        ui.m_stackedWidget->setCurrentWidget(ui.m_pagePreview);
+        LogPlaces();
+        return;
+    }
+    C_TWidgetLua::keyPressEvent(event);
 }
 
 void C_TSavePanel::OnRenameClicked()

@@ -3,6 +3,9 @@
 #include "gui/C_TWidgetLua.h"
 #include "ui_C_TSavePanel.h"
 
+class QKeyEvent;
+class QShowEvent;
+
 // The saved meetings of the start page: the list, a preview and the rename and delete buttons.
 class C_TSavePanel : public C_TWidgetLua
 {
@@ -36,6 +39,8 @@ protected:
     // Whoever shows the panel, the window or a home script, its places are
     // logged.
     void showEvent(QShowEvent* event) override;
+    // Escape, which the name field lets through, cancels a rename.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The key of the selected save; -1 until one is selected.

@@ -655,6 +655,8 @@ public:
     void AskDelSaveMeeting(unsigned key, const QString& name);
     void RenameMeeting(int key, const QString& name);
     void ShowFirstSave();
+    // Selects the row and shows its save in the preview.
+    void ShowSaveRow(QTreeWidgetItem* row);
     // Without a home script the list stands beside the join panel whenever
     // the catalogue holds a save.
     void OfferSavesWithoutHomeScript();

@@ -225,16 +225,20 @@ void Vorlequin::DeleteMeeting(int key)
     ShowFirstSave();
 }
 
+void Vorlequin::ShowSaveRow(QTreeWidgetItem* row)
+{
+    // A row that becomes the selected one is shown by the selection's own
+    // signal; a row that already was is shown here, once either way.
+    const bool selected = row->isSelected();
+    m_savePanel->ui.treeHistoric->setCurrentItem(row);
+    if (selected || !row->isSelected())
+        SaveMeetingDoubleClicked(row, 0);
+}
+
 void Vorlequin::ShowFirstSave()
 {
-    QTreeWidget* tree = m_savePanel->ui.treeHistoric;
-    if (QTreeWidgetItem* first = tree->topLevelItem(0)) {
-        // A row that becomes the selected one is shown by the selection's
-        // own signal; a row that already was is shown here, once either way.
-        const bool selected = first->isSelected();
-        tree->setCurrentItem(first);
-        if (selected || !first->isSelected())
-            SaveMeetingDoubleClicked(first, 0);
+    if (QTreeWidgetItem* first = m_savePanel->ui.treeHistoric->topLevelItem(0)) {
+        ShowSaveRow(first);
         return;
     }
     m_savePanel->SelectMeeting(0);
@@ -341,4 +345,11 @@ void Vorlequin::DialogMeetingRename()
     }
     panel.m_stackedWidget->setCurrentWidget(panel.m_pagePreview);
     PopulateMeetings();
+    // The list is new: the renamed save is shown again, under its new name.
+    QTreeWidget* tree = panel.treeHistoric;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->type() == m_editedSaveKey) {
+            ShowSaveRow(tree->topLevelItem(i));
+            break;
+        }
 }

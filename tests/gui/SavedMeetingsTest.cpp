@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -248,6 +249,45 @@ TEST_F(SavedMeetings, AnEmptyRenameStoresAnEmptyName)
     reread.LoadFromPath(folder, false);
     EXPECT_EQ(reread.GetID(), 0x10u);
     EXPECT_TRUE(reread.GetName().isEmpty());
+}
+
+// Return in the name field validates the new name and Escape leaves the
+// old one; either way the preview is back, showing the save's name as it
+// now stands.
+TEST_F(SavedMeetings, ARenameEndsWithReturnOrEscapeAndThePreviewShowsTheNameKept)
+{
+    const QString folder = Descriptor("a", "Revue", 0x10, "2024.03.05 14:07:09");
+    Catalogue();
+    Select(0);
+    ASSERT_EQ(Panel().m_previewPageMeetingName->text(), "Revue");
+    const struct
+    {
+        const char* what;
+        Qt::Key key;
+        const char* kept;
+    } cases[] = {
+        {"Escape", Qt::Key_Escape, "Revue"},
+        {"Return", Qt::Key_Return, "Bilan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window().RenameMeeting(0x10, QString());
+        ASSERT_EQ(Panel().m_stackedWidget->currentWidget(), Panel().m_pageEdit);
+        Panel().m_meetingNameLineEdit->setText("Bilan");
+        QTest::keyClick(Panel().m_meetingNameLineEdit, c.key);
+        EXPECT_EQ(Panel().m_stackedWidget->currentWidget(), Panel().m_pagePreview);
+        EXPECT_EQ(Rows(), QStringList{c.kept});
+        EXPECT_EQ(Panel().m_previewPageMeetingName->text(), c.kept);
+        EXPECT_EQ(MarkedRows(), QList<int>{0});
+        C_TSave reread;
+        reread.LoadFromPath(folder, false);
+        EXPECT_EQ(reread.GetName(), c.kept);
+    }
+    // The button validates as Return does, and the preview follows it too.
+    Window().RenameMeeting(0x10, QString());
+    Panel().m_meetingNameLineEdit->setText("Clôture");
+    Panel().m_editMeetingValidatePushButton->click();
+    EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "Clôture");
 }
 
 // A save kept in a folder the user picked is named after its descriptor
