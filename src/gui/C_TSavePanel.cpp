@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -45,6 +46,17 @@ void C_TSavePanel::SelectMeeting(int key)
     m_selectedIndex = key;
     ui.m_renameSavebutton->setVisible(key != 0);
     ui.m_deleteSavebutton->setVisible(key != 0);
+}
+
+void C_TSavePanel::ShowNothingChosen()
+{
+    ui.roomPreview->setPixmap(QPixmap());
+    ui.roomPreview->setText(ui.treeHistoric->topLevelItemCount() == 0
+                                ? QCoreApplication::translate("Vorlequin", "No savefile available")
+                                : QString());
+    ui.m_previewPageMeetingName->clear();
+    ui.m_previewPageDate->clear();
+    ui.m_previewPageUserList->clear();
 }
 
 void C_TSavePanel::LogPlaces()
@@ -117,7 +129,7 @@ void C_TSavePanel::retranslateUi()
         return;
     ui.retranslateUi(this);
     if (m_selectedIndex == -1) {
-        ui.roomPreview->setText(QCoreApplication::translate("Vorlequin", "No savefile available"));
+        ShowNothingChosen();
         return;
     }
     C_TSave* save = core->m_saveManager->FindSave(static_cast<quint32>(m_selectedIndex));

@@ -21,6 +21,9 @@ public:
     // Remembers the selected save; rename and delete apply to a real one only.
     void SelectMeeting(int key);
     int SelectedMeeting() const { return m_selectedIndex; }
+    // The preview with no save chosen: it says there is none only when the
+    // list holds none, else it stays empty beside the listed saves.
+    void ShowNothingChosen();
 
     // Once the panel is laid out again: logs the centres, in the window, of
     // its rows and of the buttons it shows, where a person reading the log

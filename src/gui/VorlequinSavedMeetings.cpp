@@ -25,6 +25,8 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 // Tells the table scripts which save the person picked in the list: its id
@@ -114,6 +116,13 @@ void Vorlequin::PopulateMeetings()
                                                  save.GetDate());
         tree->insertTopLevelItems(0, rows);
         tree->header()->setOffset(0);
+        // A preview of a save the list no longer holds, or one that said the
+        // list was empty, would contradict the list.
+        const auto chosen = std::find_if(rows.cbegin(), rows.cend(), [this](const QTreeWidgetItem* row) {
+            return row->type() == m_savePanel->SelectedMeeting();
+        });
+        if (chosen == rows.cend())
+            m_savePanel->ShowNothingChosen();
     }
     tree->sortByColumn(0, tree->header()->sortIndicatorOrder());
     m_savePanel->LogPlaces();
@@ -242,11 +251,7 @@ void Vorlequin::ShowFirstSave()
         return;
     }
     m_savePanel->SelectMeeting(0);
-    m_savePanel->ui.roomPreview->setPixmap(QPixmap());
-    m_savePanel->ui.roomPreview->setText(QCoreApplication::translate("Vorlequin", "No savefile available"));
-    m_savePanel->ui.m_previewPageMeetingName->clear();
-    m_savePanel->ui.m_previewPageDate->clear();
-    m_savePanel->ui.m_previewPageUserList->clear();
+    m_savePanel->ShowNothingChosen();
 }
 
 void Vorlequin::OfferSavesWithoutHomeScript()

@@ -406,6 +406,27 @@ TEST_F(SavedMeetings, BeforeASelectionALanguageChangeSaysThereIsNoSave)
     EXPECT_EQ(Panel().roomPreview->text(), "No savefile available");
 }
 
+// With saves listed and none chosen the preview does not say there is no
+// save: neither a language change nor a list filled after an empty one.
+TEST_F(SavedMeetings, WithSavesListedAndNoneChosenThePreviewSaysNoSaveIsMissing)
+{
+    Catalogue();
+    Window().ShowFirstSave();
+    ASSERT_EQ(Panel().roomPreview->text(), "No savefile available");
+    Descriptor("a", "Revue", 0x10, "2024.03.05 14:07:09");
+    Catalogue();
+    ASSERT_EQ(Rows(), QStringList{"Revue"});
+    EXPECT_TRUE(Panel().roomPreview->text().isEmpty()) << Panel().roomPreview->text().toStdString();
+
+    C_TSavePanel fresh(nullptr, nullptr);
+    fresh.ui.treeHistoric->addTopLevelItem(new QTreeWidgetItem(0x10));
+    fresh.retranslateUi();
+    EXPECT_TRUE(fresh.ui.roomPreview->text().isEmpty()) << fresh.ui.roomPreview->text().toStdString();
+    fresh.ui.treeHistoric->clear();
+    fresh.retranslateUi();
+    EXPECT_EQ(fresh.ui.roomPreview->text(), "No savefile available");
+}
+
 TEST_F(SavedMeetings, TenThousandSavesListWithinASecond)
 {
     m_saves = std::make_unique<C_TSaveManager>();
