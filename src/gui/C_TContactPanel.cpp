@@ -480,9 +480,9 @@ void C_TContactPanel::_LogRowPlace(C_TContactWidget* row)
 void C_TContactPanel::addContact()
 {
     QInputDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("corvale - ") + Translated("Ajout de contact"));
     dialog.setLabelText(Translated("Email de votre contact :"));
     dialog.setFixedSize(250, 150);
+    C_TMessageBox::SetTitle(&dialog, Translated("Ajout de contact"));
     dialog.setModal(true);
     const QString address = dialog.exec() == QDialog::Accepted ? dialog.textValue().toLower().trimmed() : QString();
     if (address.isEmpty() || FindContact(address, false) != nullptr || address == m_ownContactName)
@@ -1086,6 +1086,7 @@ void C_TContactPanel::contactEdit(const QString& name)
     m_contactDialog = new QDialog(this);
     m_contactDialog->setModal(false);
     m_contactDialogForm->setupUi(m_contactDialog);
+    C_TMessageBox::SetTitle(m_contactDialog, m_contactDialog->windowTitle());
     m_contactDialogForm->m_emailLineEdit->setText(name);
     const C_TMain* core = C_TMain::getInstance();
     m_contactDialogForm->m_pseudoLineEdit->setText(core != nullptr && core->m_contactManager != nullptr

@@ -1,5 +1,6 @@
 #include "gui/C_TSavePanel.h"
 
+#include "gui/C_TMessageBox.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
@@ -112,11 +113,11 @@ void C_TSavePanel::OnRenameClicked()
 
 void C_TSavePanel::OnDeleteClicked()
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, QCoreApplication::translate("SavePanel", "Supprimer"),
-        QCoreApplication::translate("SavePanel", "Voulez-vous vraiment supprimer la sauvegarde ?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer != QMessageBox::Yes)
+    QMessageBox question(QMessageBox::Question, QString(),
+                         QCoreApplication::translate("SavePanel", "Voulez-vous vraiment supprimer la sauvegarde ?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    C_TMessageBox::SetTitle(&question, QCoreApplication::translate("SavePanel", "Supprimer"));
+    if (question.exec() != QMessageBox::Yes)
         return;
     if (auto* main = qobject_cast<Vorlequin*>(window()))
         main->DeleteMeeting(m_selectedIndex);

@@ -12,6 +12,7 @@
 #include "gui/C_TContactWidget.h"
 #include "gui/C_TIconedWidget.h"
 #include "gui/C_TRightPanel.h"
+#include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/CoreMessageFixture.h"
 #include "gui/ShippedLanguages.h"
@@ -635,6 +636,62 @@ TEST_F(ContactPanelTest, TheContactDialogSendsNicknamesOfOneToThirtyTwoCharacter
     ActionFields fields(actions.first());
     EXPECT_EQ(fields.Id(), 36);
     EXPECT_EQ(fields.Text(), kBobAddress);
+}
+
+// The window's own dialogs are titled as its boxes, "corvale - title", and
+// are at least as wide as that title, which the window manager would cut.
+TEST_F(ContactPanelTest, TheWindowsOwnDialogsAreTitledAsItsBoxesAndKeepTheirTitleWhole)
+{
+    // A modal dialog is read while it runs, then closed.
+    QString title;
+    int width = 0;
+    int needed = 0;
+    const auto read = [&](QWidget* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        width = dialog->width();
+        needed = dialog->fontMetrics().horizontalAdvance(title) + 100;
+    };
+    const auto readModal = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            read(dialog);
+            if (dialog != nullptr)
+                dialog->reject();
+        });
+    };
+    const struct
+    {
+        const char* what;
+        const char* title;
+        std::function<void()> open;
+    } cases[] = {
+        {"adding a contact", "corvale - Ajout de contact",
+         [&] {
+             readModal();
+             Panel().addContact();
+         }},
+        {"editing a contact", "corvale - Editer un contact",
+         [&] {
+             Panel().contactEdit(kBobAddress);
+             read(Panel().GetContactDialog());
+             Panel().GetContactDialog()->hide();
+         }},
+        {"deleting a save", "corvale - Supprimer",
+         [&] {
+             readModal();
+             m_window->GetSavePanel()->SelectMeeting(0x10);
+             m_window->GetSavePanel()->OnDeleteClicked();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        title.clear();
+        c.open();
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_GE(width, needed);
+    }
+    EXPECT_TRUE(TakeActions().isEmpty());
 }
 
 // ------------------------------------------------------------ the window
