@@ -7,11 +7,13 @@
 #include "manager/C_TMain.h"
 #include "utils/LogMacros.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QColor>
 #include <QDockWidget>
 #include <QLabel>
 #include <QSettings>
+#include <QTabBar>
 #include <QTimer>
 
 namespace {
@@ -75,6 +77,18 @@ C_TDevTools::~C_TDevTools()
 {
     for (QWidget* panel : m_panels)
         delete panel;
+}
+
+bool C_TDevTools::event(QEvent* event)
+{
+    if (event->type() == QEvent::ChildPolished)
+        if (auto* bar = qobject_cast<QTabBar*>(static_cast<QChildEvent*>(event)->child()))
+            if (!m_styledTabBars.contains(bar)) {
+                m_styledTabBars.removeAll(nullptr);
+                m_styledTabBars.append(bar);
+                QTimer::singleShot(0, this, [this] { setStyleSheet(styleSheet()); });
+            }
+    return QMainWindow::event(event);
 }
 
 void C_TDevTools::RestoreGeometry()
