@@ -13,6 +13,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QSettings>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 
@@ -86,7 +87,12 @@ bool C_TDevTools::event(QEvent* event)
             if (!m_styledTabBars.contains(bar)) {
                 m_styledTabBars.removeAll(nullptr);
                 m_styledTabBars.append(bar);
-                QTimer::singleShot(0, this, [this] { setStyleSheet(styleSheet()); });
+                // The bar alone: the panels keep the look they were given.
+                QTimer::singleShot(0, bar, [bar] {
+                    bar->style()->unpolish(bar);
+                    bar->style()->polish(bar);
+                    bar->update();
+                });
             }
     return QMainWindow::event(event);
 }

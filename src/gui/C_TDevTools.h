@@ -65,8 +65,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The layout makes a tab bar for docks stacked as tabs when it lays them
-    // out, after the window's style sheet was set, which then misses it: the
-    // sheet is set again for each new bar.
+    // out, after the window's style sheet was set, which then misses it: each
+    // new bar is polished again.
     bool event(QEvent* event) override;
 
 private:
