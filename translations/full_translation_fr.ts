@@ -59,7 +59,7 @@
     <name>VisioFrame</name>
     <message>
         <source>WEBCAMS</source>
-        <translation>WEBCAMS</translation>
+        <translation>CAMÉRAS</translation>
     </message>
 </context>
 <context>
@@ -243,6 +243,14 @@
     <message>
         <source>This room&apos;s table was still in progress: a room&apos;s table takes precedence over a saved meeting. The board shown is the room&apos;s, not the one saved in &quot;%1&quot;.</source>
         <translation>La table de cette salle était encore en cours : la table d&apos;une salle passe avant une réunion sauvegardée. Le plateau affiché est celui de la salle, pas celui sauvegardé dans « %1 ».</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>page</source>
+        <translation>page</translation>
     </message>
 </context>
 <context>
@@ -669,6 +677,27 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <source>TR_None</source>
         <translation>Aucune</translation>
     </message>
+    <message>
+        <source>Default device</source>
+        <translation>Périphérique par défaut</translation>
+    </message>
+    <message>
+        <source>Save path</source>
+        <translation>Dossier des sauvegardes</translation>
+    </message>
+    <message>
+        <source>Export documents path</source>
+        <translation>Dossier des documents exportés</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <comment>title room table</comment>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Choose your developement path</source>
+        <translation>Choisissez votre dossier de développement</translation>
+    </message>
 </context>
 <context>
     <name>DialogSaveMeetingInMeeting</name>
@@ -726,6 +755,79 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <source>Réinitialiser les packages.</source>
         <translation>Réinitialiser les packages</translation>
     </message>
+    <message>
+        <source>&gt; CONTACTS</source>
+        <translation>&gt; CONTACTS</translation>
+    </message>
+    <message>
+        <source>&gt; PACKAGES</source>
+        <translation>&gt; PAQUETS</translation>
+    </message>
+    <message>
+        <source>Audio (Kbps)</source>
+        <translation>Audio (kbit/s)</translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation>Journaux</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>SettingsPanel</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>AudioVideo</source>
+        <translation>Audio et vidéo</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Compte</translation>
+    </message>
+    <message>
+        <source>Settings Room</source>
+        <translation>Paramètres de la salle</translation>
+    </message>
+    <message>
+        <source>Workspace</source>
+        <translation>Espace de travail</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Assistance</translation>
+    </message>
+    <message>
+        <source>Dev</source>
+        <translation>Développeur</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avancé</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#55aa00;&quot;&gt;&lt;strong&gt;OK :&lt;/strong&gt;&lt;/span&gt;</source>
+        <comment>IP OK</comment>
+        <translation>&lt;span style=&quot;color:#55aa00;&quot;&gt;&lt;strong&gt;OK :&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
 </context>
 <context>
     <name>C_TRightPanel</name>
@@ -770,6 +872,142 @@ est actif</translation>
 est inactif.</source>
         <translation>Le micro des participants
 est inactif</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Speak Up</source>
+        <translation>Prendre la parole</translation>
+    </message>
+    <message>
+        <source>Hey!</source>
+        <translation>Hé !</translation>
+    </message>
+    <message>
+        <source>My View</source>
+        <translation>Ma vue</translation>
+    </message>
+    <message>
+        <source>WEBCAMS</source>
+        <translation>CAMÉRAS</translation>
+    </message>
+</context>
+<context>
+    <name>DedockedPanel</name>
+    <message>
+        <source>$product - Media</source>
+        <translation>$product - Média</translation>
+    </message>
+</context>
+<context>
+    <name>C_TVisioFrame</name>
+    <message>
+        <source>Network issue</source>
+        <translation>Problème de réseau</translation>
+    </message>
+    <message>
+        <source>Not enough bandwith to enable webcams.</source>
+        <translation>Pas assez de bande passante pour activer les webcams.</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSendInvite</name>
+    <message>
+        <source>Add a contact</source>
+        <translation>Ajouter un contact</translation>
+    </message>
+</context>
+<context>
+    <name>UsersList</name>
+    <message>
+        <source>PARTICIPANTS</source>
+        <translation>PARTICIPANTS</translation>
+    </message>
+</context>
+<context>
+    <name>Proxy</name>
+    <message>
+        <source>&gt; PROXY</source>
+        <translation>&gt; PROXY</translation>
+    </message>
+    <message>
+        <source>HTTPS</source>
+        <translation>HTTPS</translation>
+    </message>
+    <message>
+        <source>SOCKS5</source>
+        <translation>SOCKS5</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPanel</name>
+    <message>
+        <source>title</source>
+        <translation>titre</translation>
+    </message>
+    <message>
+        <source>CONTACTS</source>
+        <translation>CONTACTS</translation>
+    </message>
+    <message>
+        <source>CHAT</source>
+        <translation>DISCUSSION</translation>
+    </message>
+</context>
+<context>
+    <name>EditContact</name>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>NewEditContact</name>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>edittext</name>
+    <message>
+        <source>Frame</source>
+        <translation>Cadre</translation>
+    </message>
+    <message>
+        <source>Edit your text</source>
+        <translation>Modifiez votre texte</translation>
+    </message>
+</context>
+<context>
+    <name>RecordOn</name>
+    <message>
+        <source>$PRODUCT</source>
+        <translation>$PRODUCT</translation>
+    </message>
+</context>
+<context>
+    <name>EditPackage</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>Global</source>
+        <translation>Global</translation>
+    </message>
+</context>
+<context>
+    <name>roomandtablechat</name>
+    <message>
+        <source>roomandtablechat</source>
+        <translation>Discussion de la salle et de la table</translation>
     </message>
 </context>
 </TS>

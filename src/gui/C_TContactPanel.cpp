@@ -121,6 +121,10 @@ C_TContactPanel::C_TContactPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     SetIsOnTable(false);
     ui.m_header->hide();
     ui.tabWidget->setTabBarAutoHide(true);
+    // Both tabs stay in sight on the narrow side panel: a longer language
+    // shortens their texts rather than hiding one behind scroll arrows.
+    ui.tabWidget->setUsesScrollButtons(false);
+    ui.tabWidget->setElideMode(Qt::ElideRight);
     ui.tabContact->setEnabled(false);
     ui.tabContact->hide();
     ui.tabWidget->removeTab(ui.tabWidget->indexOf(ui.tabContact));
@@ -160,6 +164,9 @@ void C_TContactPanel::retranslateUi()
     ui.m_addContact->setText(QCoreApplication::translate("ContactPanel", "AJOUTER UN CONTACT").toUpper());
     if (m_roomWindow != nullptr)
         m_roomWindow->retranslateUi();
+    // The room's row keeps the title of the language it was made in
+    // otherwise; the table's is its zone's name, in no language.
+    _AddOrUpdateChat(m_roomWindow, STATUS_ROOM_CHAT, Translated("TTR_Room_Chat", "title room chat"), kRoomKey);
     for (C_TChatPanel_Private* window : qAsConst(m_privateWindows))
         window->retranslateUi();
 }
@@ -473,9 +480,9 @@ void C_TContactPanel::_LogRowPlace(C_TContactWidget* row)
 void C_TContactPanel::addContact()
 {
     QInputDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("corvale - ") + Translated("Ajout de contact"));
     dialog.setLabelText(Translated("Email de votre contact :"));
     dialog.setFixedSize(250, 150);
+    C_TMessageBox::SetTitle(&dialog, Translated("Ajout de contact"));
     dialog.setModal(true);
     const QString address = dialog.exec() == QDialog::Accepted ? dialog.textValue().toLower().trimmed() : QString();
     if (address.isEmpty() || FindContact(address, false) != nullptr || address == m_ownContactName)
@@ -1079,6 +1086,7 @@ void C_TContactPanel::contactEdit(const QString& name)
     m_contactDialog = new QDialog(this);
     m_contactDialog->setModal(false);
     m_contactDialogForm->setupUi(m_contactDialog);
+    C_TMessageBox::SetTitle(m_contactDialog, m_contactDialog->windowTitle());
     m_contactDialogForm->m_emailLineEdit->setText(name);
     const C_TMain* core = C_TMain::getInstance();
     m_contactDialogForm->m_pseudoLineEdit->setText(core != nullptr && core->m_contactManager != nullptr

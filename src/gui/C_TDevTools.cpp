@@ -7,11 +7,14 @@
 #include "manager/C_TMain.h"
 #include "utils/LogMacros.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QColor>
 #include <QDockWidget>
 #include <QLabel>
 #include <QSettings>
+#include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 
 namespace {
@@ -75,6 +78,23 @@ C_TDevTools::~C_TDevTools()
 {
     for (QWidget* panel : m_panels)
         delete panel;
+}
+
+bool C_TDevTools::event(QEvent* event)
+{
+    if (event->type() == QEvent::ChildPolished)
+        if (auto* bar = qobject_cast<QTabBar*>(static_cast<QChildEvent*>(event)->child()))
+            if (!m_styledTabBars.contains(bar)) {
+                m_styledTabBars.removeAll(nullptr);
+                m_styledTabBars.append(bar);
+                // The bar alone: the panels keep the look they were given.
+                QTimer::singleShot(0, bar, [bar] {
+                    bar->style()->unpolish(bar);
+                    bar->style()->polish(bar);
+                    bar->update();
+                });
+            }
+    return QMainWindow::event(event);
 }
 
 void C_TDevTools::RestoreGeometry()

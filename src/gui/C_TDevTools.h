@@ -3,8 +3,12 @@
 #include "manager/I_TDevTools.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
+
+class QEvent;
+class QTabBar;
 
 class C_TDevInspector;
 class C_TDevProfiler;
@@ -60,12 +64,17 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The layout makes a tab bar for docks stacked as tabs when it lays them
+    // out, after the window's style sheet was set, which then misses it: each
+    // new bar is polished again.
+    bool event(QEvent* event) override;
 
 private:
     void RestoreGeometry();
 
     QVector<QWidget*> m_panels;
     QVector<QDockWidget*> m_docks;
+    QVector<QPointer<QTabBar>> m_styledTabBars;
     QStringList m_titles;
     QWidget* m_central = nullptr;
     bool m_hidden = true;

@@ -145,6 +145,9 @@ void C_TLoginPanel::changeAccountClick()
     SetPasswordWidgetsVisible(false);
     m_emailOnly = true;
     ui.m_email->clear();
+    // The hidden password field would hand the keyboard to the next widget,
+    // the sign-in button: the address is what is typed now.
+    ui.m_email->setFocus(Qt::OtherFocusReason);
 }
 
 void C_TLoginPanel::ShowPwd(int state)

@@ -36,12 +36,18 @@ constexpr int kTitleBarControls = 120;
 // The window manager draws the title within the box's width, which a short
 // text would leave too narrow for it ("corvale - Cannot co..."): the box is
 // kept at least as wide as its title.
-void KeepTitleWhole(C_TTimedMessageBox* box)
+// A message box sizes itself from its contents, so a spacer row holds it;
+// another dialog takes a minimum width.
+void KeepTitleWhole(QDialog* box)
 {
-    auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    if (grid == nullptr)
-        return;
     const int width = box->fontMetrics().horizontalAdvance(box->windowTitle()) + kTitleBarControls;
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (qobject_cast<QMessageBox*>(box) == nullptr || grid == nullptr) {
+        box->setMinimumWidth(qMax(box->minimumWidth(), width));
+        if (box->maximumWidth() < width)
+            box->setMaximumWidth(width);
+        return;
+    }
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
@@ -80,6 +86,12 @@ int C_TMessageBox::getId()
     return m_nextId++;
 }
 
+void C_TMessageBox::SetTitle(QDialog* dialog, const QString& title)
+{
+    dialog->setWindowTitle(QStringLiteral("corvale - ") + title);
+    KeepTitleWhole(dialog);
+}
+
 QPoint C_TMessageBox::CentreOn(const QRect& screen, const QSize& box)
 {
     return QPoint(screen.x() + screen.width() / 2 - box.width() / 2,
@@ -95,12 +107,11 @@ C_TTimedMessageBox* C_TMessageBox::message(QWidget* parent, const QString& title
     auto* box = new C_TTimedMessageBox(parent, id);
     box->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("corvale - ") + title);
     box->setText(text);
     box->setStandardButtons(buttons);
     box->setDefaultButton(defaultButton);
     box->setIcon(icon);
-    KeepTitleWhole(box);
+    SetTitle(box, title);
     box->setModal(false);
     box->setTimeout(timeout);
     if (member != nullptr) {

@@ -40,6 +40,11 @@ public:
                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                         int timeout = 86400, QObject* receiver = nullptr);
 
+    // Titles a dialog of the window's own as the boxes are, "corvale - title",
+    // and keeps it at least as wide as that title, which the window manager
+    // would otherwise cut ("corvale - A... a contact").
+    static void SetTitle(QDialog* dialog, const QString& title);
+
     // Where a box of that size goes to sit in the middle of the screen.
     static QPoint CentreOn(const QRect& screen, const QSize& box);
 

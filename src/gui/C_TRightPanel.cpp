@@ -79,7 +79,7 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     // keeps its place so the participants stay tab 2.
     m_contactPanel = mainWindow != nullptr ? mainWindow->GetContactPanel() : nullptr;
     QWidget* chatPage = m_contactPanel != nullptr ? static_cast<QWidget*>(m_contactPanel) : new QWidget(this);
-    // Titled once: the languages write it in capitals, as the other tabs.
+    // The languages write its title in capitals, as the other tabs.
     ui.tabWidget->insertTab(TAB_CHAT, chatPage, tr("Tchat"));
     if (m_contactPanel != nullptr)
         m_contactPanel->show();
@@ -250,8 +250,9 @@ void C_TRightPanel::RoomEnded()
 
 void C_TRightPanel::retranslate()
 {
-    // The chat tab is not the form's: its title stays the one set at construction.
+    // The chat tab is not the form's: the form leaves its title as it was.
     ui.retranslateUi(this);
+    ui.tabWidget->setTabText(TAB_CHAT, tr("Tchat"));
     ui.tabWidget->setTabText(TAB_USERS, tr("TTR_Users_list").toUpper());
     m_usersList->retranslate();
     ui.room_code->setToolTip(tr("Code de la salle"));

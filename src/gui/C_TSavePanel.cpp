@@ -1,5 +1,6 @@
 #include "gui/C_TSavePanel.h"
 
+#include "gui/C_TMessageBox.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
@@ -7,7 +8,11 @@
 #include "manager/C_TSaveManager.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 #include <utility>
@@ -32,6 +37,9 @@ C_TSavePanel::C_TSavePanel(QWidget* parent, I_TAdminGUI* mainWindow)
     ui.m_deleteSavebutton->hide();
     connect(ui.m_renameSavebutton, &QPushButton::clicked, this, &C_TSavePanel::OnRenameClicked);
     connect(ui.m_deleteSavebutton, &QPushButton::clicked, this, &C_TSavePanel::OnDeleteClicked);
+    // Return in the new name validates it, as the button does.
+    connect(ui.m_meetingNameLineEdit, &QLineEdit::returnPressed, ui.m_editMeetingValidatePushButton,
+            &QPushButton::click);
 }
 
 void C_TSavePanel::SelectMeeting(int key)
@@ -39,6 +47,17 @@ void C_TSavePanel::SelectMeeting(int key)
     m_selectedIndex = key;
     ui.m_renameSavebutton->setVisible(key != 0);
     ui.m_deleteSavebutton->setVisible(key != 0);
+}
+
+void C_TSavePanel::ShowNothingChosen()
+{
+    ui.roomPreview->setPixmap(QPixmap());
+    ui.roomPreview->setText(ui.treeHistoric->topLevelItemCount() == 0
+                                ? QCoreApplication::translate("Vorlequin", "No savefile available")
+                                : QString());
+    ui.m_previewPageMeetingName->clear();
+    ui.m_previewPageDate->clear();
+    ui.m_previewPageUserList->clear();
 }
 
 void C_TSavePanel::LogPlaces()
@@ -75,6 +94,17 @@ void C_TSavePanel::showEvent(QShowEvent* event)
     LogPlaces();
 }
 
+void C_TSavePanel::keyPressEvent(QKeyEvent* event)
+{
+    // Escape leaves a rename as it was: the save keeps its name.
+    if (event->key() == Qt::Key_Escape && ui.m_stackedWidget->currentWidget() == ui.m_pageEdit) {
+        ui.m_stackedWidget->setCurrentWidget(ui.m_pagePreview);
+        LogPlaces();
+        return;
+    }
+    C_TWidgetLua::keyPressEvent(event);
+}
+
 void C_TSavePanel::OnRenameClicked()
 {
     if (auto* main = qobject_cast<Vorlequin*>(window()))
@@ -83,11 +113,11 @@ void C_TSavePanel::OnRenameClicked()
 
 void C_TSavePanel::OnDeleteClicked()
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, QCoreApplication::translate("SavePanel", "Supprimer"),
-        QCoreApplication::translate("SavePanel", "Voulez-vous vraiment supprimer la sauvegarde ?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer != QMessageBox::Yes)
+    QMessageBox question(QMessageBox::Question, QString(),
+                         QCoreApplication::translate("SavePanel", "Voulez-vous vraiment supprimer la sauvegarde ?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    C_TMessageBox::SetTitle(&question, QCoreApplication::translate("SavePanel", "Supprimer"));
+    if (question.exec() != QMessageBox::Yes)
         return;
     if (auto* main = qobject_cast<Vorlequin*>(window()))
         main->DeleteMeeting(m_selectedIndex);
@@ -100,7 +130,7 @@ void C_TSavePanel::retranslateUi()
         return;
     ui.retranslateUi(this);
     if (m_selectedIndex == -1) {
-        ui.roomPreview->setText(QCoreApplication::translate("Vorlequin", "No savefile available"));
+        ShowNothingChosen();
         return;
     }
     C_TSave* save = core->m_saveManager->FindSave(static_cast<quint32>(m_selectedIndex));

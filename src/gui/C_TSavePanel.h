@@ -3,6 +3,9 @@
 #include "gui/C_TWidgetLua.h"
 #include "ui_C_TSavePanel.h"
 
+class QKeyEvent;
+class QShowEvent;
+
 // The saved meetings of the start page: the list, a preview and the rename and delete buttons.
 class C_TSavePanel : public C_TWidgetLua
 {
@@ -18,6 +21,9 @@ public:
     // Remembers the selected save; rename and delete apply to a real one only.
     void SelectMeeting(int key);
     int SelectedMeeting() const { return m_selectedIndex; }
+    // The preview with no save chosen: it says there is none only when the
+    // list holds none, else it stays empty beside the listed saves.
+    void ShowNothingChosen();
 
     // Once the panel is laid out again: logs the centres, in the window, of
     // its rows and of the buttons it shows, where a person reading the log
@@ -36,6 +42,8 @@ protected:
     // Whoever shows the panel, the window or a home script, its places are
     // logged.
     void showEvent(QShowEvent* event) override;
+    // Escape, which the name field lets through, cancels a rename.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The key of the selected save; -1 until one is selected.

@@ -40,6 +40,12 @@ C_TVideoConfDialog::C_TVideoConfDialog(int source, QWidget* parent, Qt::WindowFl
     m_usbparameter->setLayoutDirection(Qt::RightToLeft);
     m_usbparameter->hide();
     frameLayout->addWidget(m_usbparameter, 1, 0, 1, 2);
+    // Without a camera the list offers "None" alone: this line says why.
+    m_noCamera = new QLabel(tabWebcam);
+    m_noCamera->setObjectName(QStringLiteral("m_noCamera"));
+    m_noCamera->setWordWrap(true);
+    m_noCamera->hide();
+    frameLayout->addWidget(m_noCamera, 2, 0, 1, 2);
     layout->addWidget(tabWebcam, 0, 0);
     m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
@@ -78,6 +84,7 @@ void C_TVideoConfDialog::InitVideoDevices()
             m_sourceCombo->setCurrentIndex(m_sourceCombo->count() - 1);
     }
     m_sourceCombo->addItem(QCoreApplication::translate("VorlequinClass", "TR_None"), QString());
+    m_noCamera->setVisible(devices.isEmpty());
     if (stored.isEmpty() && type != 0 && source == C_TVideoManager::kWebcamSource && m_firstFill) {
         m_firstFill = false;
         m_sourceCombo->setCurrentIndex(0);
@@ -138,6 +145,8 @@ QPixmap C_TVideoConfDialog::SourcePicture() const
 void C_TVideoConfDialog::retranslateUi()
 {
     setWindowTitle(QCoreApplication::translate("video_dialog", "Configuration de la source vidéo"));
+    m_noCamera->setText(QCoreApplication::translate(
+        "SettingsPanel", "Aucun périphérique détecté, redémarrer votre machine peut corriger le problème."));
     m_usbparameter->setText(QCoreApplication::translate("video_dialog", "PARAMÈTRES"));
     // The last entry, no camera, is the only text of the list this dialog writes.
     const int none = m_sourceCombo->count() - 1;

@@ -49,5 +49,7 @@ private:
     QLabel* m_sourceIcon = nullptr;
     QComboBox* m_sourceCombo = nullptr;
     QPushButton* m_usbparameter = nullptr;
+    // Shown while no camera is present.
+    QLabel* m_noCamera = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;
 };

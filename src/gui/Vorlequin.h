@@ -659,6 +659,8 @@ public:
     void AskDelSaveMeeting(unsigned key, const QString& name);
     void RenameMeeting(int key, const QString& name);
     void ShowFirstSave();
+    // Selects the row and shows its save in the preview.
+    void ShowSaveRow(QTreeWidgetItem* row);
     // Without a home script the list stands beside the join panel whenever
     // the catalogue holds a save.
     void OfferSavesWithoutHomeScript();
@@ -824,6 +826,10 @@ private:
     // What the docked side panel takes of the centre's width: none when it
     // is hidden or stands elsewhere.
     int SidePanelShare() const;
+    // The settings button in the centre's top right corner, at its own size;
+    // the docked side panel starts below it, where it never covers it.
+    void PlaceSettingsButton(int width);
+    int SidePanelTop() const;
     // Where a pop-up now stands on the screen, for the log's readers.
     void LogPopUp(const QString& which, const QWidget& popUp);
 

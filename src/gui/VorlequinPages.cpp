@@ -280,7 +280,8 @@ void Vorlequin::ShowSidePanel()
 {
     // From below the settings button in the top right corner down the rest
     // of the centre: the button stays reachable over a docked panel.
-    const int top = ui->m_parameter->geometry().bottom() + 4;
+    PlaceSettingsButton(ui->frameForStack->width());
+    const int top = SidePanelTop();
     m_rightPanel->SetDock(C_TWidgetLua::DOCK_TOP_RIGHT);
     m_rightPanel->SetMarginTop(top);
     m_rightPanel->resize(SidePanelWidth, ui->frameForStack->height() - top);

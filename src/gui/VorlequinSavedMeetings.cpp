@@ -25,6 +25,8 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 // Tells the table scripts which save the person picked in the list: its id
@@ -114,6 +116,13 @@ void Vorlequin::PopulateMeetings()
                                                  save.GetDate());
         tree->insertTopLevelItems(0, rows);
         tree->header()->setOffset(0);
+        // A preview of a save the list no longer holds, or one that said the
+        // list was empty, would contradict the list.
+        const auto chosen = std::find_if(rows.cbegin(), rows.cend(), [this](const QTreeWidgetItem* row) {
+            return row->type() == m_savePanel->SelectedMeeting();
+        });
+        if (chosen == rows.cend())
+            m_savePanel->ShowNothingChosen();
     }
     tree->sortByColumn(0, tree->header()->sortIndicatorOrder());
     m_savePanel->LogPlaces();
@@ -225,24 +234,24 @@ void Vorlequin::DeleteMeeting(int key)
     ShowFirstSave();
 }
 
+void Vorlequin::ShowSaveRow(QTreeWidgetItem* row)
+{
+    // A row that becomes the selected one is shown by the selection's own
+    // signal; a row that already was is shown here, once either way.
+    const bool selected = row->isSelected();
+    m_savePanel->ui.treeHistoric->setCurrentItem(row);
+    if (selected || !row->isSelected())
+        SaveMeetingDoubleClicked(row, 0);
+}
+
 void Vorlequin::ShowFirstSave()
 {
-    QTreeWidget* tree = m_savePanel->ui.treeHistoric;
-    if (QTreeWidgetItem* first = tree->topLevelItem(0)) {
-        // A row that becomes the selected one is shown by the selection's
-        // own signal; a row that already was is shown here, once either way.
-        const bool selected = first->isSelected();
-        tree->setCurrentItem(first);
-        if (selected || !first->isSelected())
-            SaveMeetingDoubleClicked(first, 0);
+    if (QTreeWidgetItem* first = m_savePanel->ui.treeHistoric->topLevelItem(0)) {
+        ShowSaveRow(first);
         return;
     }
     m_savePanel->SelectMeeting(0);
-    m_savePanel->ui.roomPreview->setPixmap(QPixmap());
-    m_savePanel->ui.roomPreview->setText(QCoreApplication::translate("Vorlequin", "No savefile available"));
-    m_savePanel->ui.m_previewPageMeetingName->clear();
-    m_savePanel->ui.m_previewPageDate->clear();
-    m_savePanel->ui.m_previewPageUserList->clear();
+    m_savePanel->ShowNothingChosen();
 }
 
 void Vorlequin::OfferSavesWithoutHomeScript()
@@ -341,4 +350,11 @@ void Vorlequin::DialogMeetingRename()
     }
     panel.m_stackedWidget->setCurrentWidget(panel.m_pagePreview);
     PopulateMeetings();
+    // The list is new: the renamed save is shown again, under its new name.
+    QTreeWidget* tree = panel.treeHistoric;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->type() == m_editedSaveKey) {
+            ShowSaveRow(tree->topLevelItem(i));
+            break;
+        }
 }

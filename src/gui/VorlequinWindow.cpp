@@ -28,6 +28,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QToolButton>
 
 namespace {
 
@@ -296,15 +297,31 @@ void Vorlequin::moveEvent(QMoveEvent* event)
         m_saveStateTimer.start(SaveStateDelayMs);
 }
 
+void Vorlequin::PlaceSettingsButton(int width)
+{
+    // Its own size from the start: the button is in no layout, and before
+    // it is first shown it holds a widget's default size.
+    QToolButton* button = ui->m_parameter;
+    button->resize(button->sizeHint());
+    button->move(width - button->width() - 10, 10);
+    button->raise();
+}
+
+int Vorlequin::SidePanelTop() const
+{
+    return ui->m_parameter->geometry().bottom() + 4;
+}
+
 void Vorlequin::AdjustCenterPanel(int width, int height)
 {
     ui->frameForStack->resize(width, height);
-    ui->m_parameter->move(width - ui->m_parameter->width() - 10, 10);
-    ui->m_parameter->raise();
+    PlaceSettingsButton(width);
     PlaceExclusionNotice();
     ui->m_cordAdmin->move(0, height / 2);
-    if (m_sidePanelDocked)
+    if (m_sidePanelDocked) {
+        m_rightPanel->SetMarginTop(SidePanelTop());
         m_rightPanel->resize(m_rightPanel->width(), height - m_rightPanel->GetMarginTop());
+    }
     for (C_TWidgetLua* panel : std::initializer_list<C_TWidgetLua*>{m_loginPanel, m_createAccountPanel, m_contactPanel,
                                                                     m_joinPanel, m_editPanel, m_savePanel, m_visioFrame,
                                                                     m_settingsPanel, m_rightPanel, m_ratingPanel})

@@ -14,9 +14,10 @@
 #include <cstdio>
 #include <mutex>
 
-// The debug output of every line. Test runs and quiet sessions switch it off
-// with QT_LOGGING_RULES="corvale.log.debug=false".
-Q_LOGGING_CATEGORY(lcLogLines, "corvale.log")
+// The debug output of the lines. A person at the terminal gets the warnings
+// and errors alone, which a run rarely writes; every line comes with
+// QT_LOGGING_RULES="corvale.log.debug=true", none with "corvale.log=false".
+Q_LOGGING_CATEGORY(lcLogLines, "corvale.log", QtWarningMsg)
 
 namespace {
 // Guards the log's making, its deletion and its reopening; the fast path of
@@ -86,15 +87,29 @@ QString Line(const char* tag, const QString& message, bool lineEnd = true)
     return line;
 }
 
+// A warning or an error line: its tag follows the date, or starts the line
+// that counts skipped errors.
+bool IsAlarm(const QString& text)
+{
+    const int tag = text.startsWith(QLatin1Char('<')) ? 0 : text.indexOf(QLatin1String(" <")) + 1;
+    const QStringView rest = QStringView(text).mid(tag);
+    return rest.startsWith(QLatin1String("<ERROR> ")) || rest.startsWith(QLatin1String("<WARNING> "));
+}
+
 void DebugOutput(const QString& text)
 {
-    if (!lcLogLines().isDebugEnabled())
+    const bool alarm = IsAlarm(text);
+    if (alarm ? !lcLogLines().isWarningEnabled() : !lcLogLines().isDebugEnabled())
         return;
     // The debug stream ends every message itself.
     QString shown = text;
     if (shown.endsWith(QLatin1Char('\n')))
         shown.chop(shown.endsWith(QLatin1String("\r\n")) ? 2 : 1);
-    QMessageLogger(nullptr, 0, nullptr, lcLogLines().categoryName()).debug().noquote() << shown;
+    const QMessageLogger logger(nullptr, 0, nullptr, lcLogLines().categoryName());
+    if (alarm)
+        logger.warning().noquote() << shown;
+    else
+        logger.debug().noquote() << shown;
 }
 } // namespace
 

@@ -190,4 +190,31 @@ TEST_F(DevTools, ObjectShowCellsLeadToTheirTabs)
     EXPECT_EQ(tabs.at(1).at(0).toInt(), 1);
 }
 
+// The dock tabs the window lays out when it first shows read on the main
+// window's colours, as the rest of the window does: the style sheet set
+// before they existed left them in the default look, dark grey on the
+// window's near-black.
+TEST_F(DevTools, TheDockTabsTakeTheMainWindowsStyle)
+{
+    QWidget main;
+    main.setStyleSheet(QStringLiteral("QMainWindow { background-color: #1f2630; } "
+                                      "QTabBar::tab { background: #27303b; color: #9aa5b1; padding: 6px 10px; }"));
+    C_TDevTools tools;
+    tools.SetMainWindow(&main);
+    tools.resize(700, 500);
+    tools.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tools));
+    QTabBar* tabs = nullptr;
+    for (QTabBar* bar : tools.findChildren<QTabBar*>())
+        if (bar->parent() == &tools && bar->count() == 4)
+            tabs = bar;
+    ASSERT_NE(tabs, nullptr);
+    const auto styled = [tabs] {
+        const QImage picture = tabs->grab().toImage();
+        const QPoint inside = tabs->tabRect(0).topLeft() + QPoint(2, 2);
+        return picture.pixelColor(inside) == QColor(0x27, 0x30, 0x3b);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(styled, 15000));
+}
+
 } // namespace

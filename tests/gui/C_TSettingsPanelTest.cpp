@@ -660,7 +660,7 @@ TEST_F(SettingsPanelTest, ThePanelSpeaksEnglishWithTheShippedTranslations)
     EXPECT_TRUE(panel.ui.m_networkSate->toPlainText().startsWith(QStringLiteral("Proxy in use:\nnone")))
         << panel.ui.m_networkSate->toPlainText().toStdString();
     window.languageChange(Vorlequin::LANGUAGE_FR);
-    EXPECT_EQ(panel.ui.listSettings->item(4)->text(), QStringLiteral("Settings Room"));
+    EXPECT_EQ(panel.ui.listSettings->item(4)->text(), QStringLiteral("Paramètres de la salle"));
     panel.onLogout();
     TakeActions();
 }

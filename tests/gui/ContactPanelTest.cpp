@@ -12,7 +12,10 @@
 #include "gui/C_TContactWidget.h"
 #include "gui/C_TIconedWidget.h"
 #include "gui/C_TRightPanel.h"
+#include "gui/C_TSavePanel.h"
+#include "gui/C_TSettingsPanel.h"
 #include "gui/CoreMessageFixture.h"
+#include "gui/ShippedLanguages.h"
 #include "manager/C_TRoom.h"
 #include "ui_EditContact.h"
 #include "ui_NewEditContact.h"
@@ -20,9 +23,12 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -33,6 +39,8 @@ namespace {
 constexpr unsigned long long kMe = 0x100;
 constexpr unsigned long long kPanelBob = 0xb0b;
 constexpr unsigned long long kCleo = 0xc1e0;
+// The width of the window's side column, where the contact panel lives.
+constexpr int kSideColumn = 360;
 const QString kMyAddress = QStringLiteral("ann@corvale.local");
 const QString kBobAddress = QStringLiteral("bob@corvale.local");
 const QString kCleoAddress = QStringLiteral("cleo@corvale.local");
@@ -630,6 +638,62 @@ TEST_F(ContactPanelTest, TheContactDialogSendsNicknamesOfOneToThirtyTwoCharacter
     EXPECT_EQ(fields.Text(), kBobAddress);
 }
 
+// The window's own dialogs are titled as its boxes, "corvale - title", and
+// are at least as wide as that title, which the window manager would cut.
+TEST_F(ContactPanelTest, TheWindowsOwnDialogsAreTitledAsItsBoxesAndKeepTheirTitleWhole)
+{
+    // A modal dialog is read while it runs, then closed.
+    QString title;
+    int width = 0;
+    int needed = 0;
+    const auto read = [&](QWidget* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        width = dialog->width();
+        needed = dialog->fontMetrics().horizontalAdvance(title) + 100;
+    };
+    const auto readModal = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            read(dialog);
+            if (dialog != nullptr)
+                dialog->reject();
+        });
+    };
+    const struct
+    {
+        const char* what;
+        const char* title;
+        std::function<void()> open;
+    } cases[] = {
+        {"adding a contact", "corvale - Ajout de contact",
+         [&] {
+             readModal();
+             Panel().addContact();
+         }},
+        {"editing a contact", "corvale - Editer un contact",
+         [&] {
+             Panel().contactEdit(kBobAddress);
+             read(Panel().GetContactDialog());
+             Panel().GetContactDialog()->hide();
+         }},
+        {"deleting a save", "corvale - Supprimer",
+         [&] {
+             readModal();
+             m_window->GetSavePanel()->SelectMeeting(0x10);
+             m_window->GetSavePanel()->OnDeleteClicked();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        title.clear();
+        c.open();
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_GE(width, needed);
+    }
+    EXPECT_TRUE(TakeActions().isEmpty());
+}
+
 // ------------------------------------------------------------ the window
 
 TEST_F(ContactPanelTest, MessageSeventyTwoShowsThePrivateOrTheRoomChatOnTheSidePanel)
@@ -644,6 +708,43 @@ TEST_F(ContactPanelTest, MessageSeventyTwoShowsThePrivateOrTheRoomChatOnTheSideP
     Panel().ChatWithContact(kCleoAddress);
     Send(CORE_MSG_OPEN_CHAT, 0, QString());
     EXPECT_EQ(Panel().ui.m_chatTabs->currentWidget(), Panel().GetRoomWindow());
+}
+
+// A window that starts in English and is switched to French speaks French
+// on its side panel: the tabs' titles and the room's row are set again, and
+// the contacts panel's two tabs, longer in French, both stay in sight.
+TEST_F(ContactPanelTest, TheSidePanelFollowsAChangeToFrenchAndItsTabsStayInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallShippedLanguages());
+    m_window->languageChange(Vorlequin::LANGUAGE_EN);
+    m_chats.JoinAMeeting(QStringLiteral("SALON1"), kMe);
+    Panel().NewChat(0, static_cast<qint64>(m_chats.GetCurrentRoomChat()->GetOwner()), QString());
+    Panel().ShowContactsTab();
+    C_TRightPanel& side = *m_window->GetRightPanel();
+    EXPECT_EQ(side.ui.tabWidget->tabText(C_TRightPanel::TAB_CHAT), QStringLiteral("CHAT"));
+    ASSERT_NE(Panel()._FindChat(QStringLiteral("Room"), false), nullptr);
+    EXPECT_EQ(Panel()._FindChat(QStringLiteral("Room"), false)->text(), QStringLiteral("Room"));
+
+    m_window->languageChange(Vorlequin::LANGUAGE_FR);
+    EXPECT_EQ(side.ui.tabWidget->tabText(C_TRightPanel::TAB_WEBCAMS), QString::fromUtf8("CAMÉRAS"));
+    EXPECT_EQ(side.ui.tabWidget->tabText(C_TRightPanel::TAB_CHAT), QStringLiteral("TCHAT"));
+    EXPECT_EQ(side.ui.tabWidget->tabText(C_TRightPanel::TAB_USERS), QStringLiteral("PARTICIPANTS"));
+    EXPECT_EQ(Panel()._FindChat(QStringLiteral("Room"), false)->text(), QStringLiteral("Salle"));
+    EXPECT_EQ(m_window->GetSettingsPanel()->ui.titleSettings->text(), QString::fromUtf8("Paramètres"));
+
+    // The tab row as wide as the window's side column.
+    QTabWidget* tabs = Panel().ui.tabWidget;
+    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(tabs->tabText(1), QStringLiteral("MES DISCUSSIONS"));
+    QTabBar* bar = tabs->tabBar();
+    const QSize old = bar->size();
+    bar->resize(kSideColumn, bar->sizeHint().height());
+    QResizeEvent resized(bar->size(), old);
+    QCoreApplication::sendEvent(bar, &resized);
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(tab))) << tabs->tabText(tab).toStdString();
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+        EXPECT_TRUE(arrow->isHidden()) << "a scroll arrow shows";
 }
 
 // ------------------------------------------------------------ alerts

@@ -1,5 +1,6 @@
 // The second halves of the start-up, sign-in, account and connectivity
 // messages.
+#include "global/ResultCodes.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TJoinPanel.h"
@@ -7,6 +8,8 @@
 #include "gui/C_TSettingsPanel.h"
 #include "gui/CoreMessageFixture.h"
 #include "support/LogCapture.h"
+
+#include <QTest>
 
 namespace {
 
@@ -372,5 +375,26 @@ TEST_P(CoreMessageLoginWithoutHomeScript, ShowsTheWindowThenSignInThenJoin)
 }
 
 INSTANTIATE_TEST_SUITE_P(StartShownOrHidden, CoreMessageLoginWithoutHomeScript, ::testing::Bool());
+
+// An automatic sign-in answered before the window first shows docks the
+// side panel at once: it starts below the settings button as the button
+// stands once shown, not as an unplaced widget stood before.
+TEST_F(CoreMessageLogin, ASignInAnsweredBeforeTheWindowShowsLeavesTheSettingsButtonUncovered)
+{
+    Vorlequin& window = *m_window;
+    window.resize(1024, 700);
+    Send(CORE_MSG_LOGIN_RESULT, HTTP_SUCCESS, Fields({"room", "ann@corvale.local", "Ann", "A", "L", "Co", "01", "0"}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QWidget* button = window.findChild<QWidget*>(QStringLiteral("m_parameter"));
+    ASSERT_NE(button, nullptr);
+    const QWidget* side = window.GetRightPanel();
+    ASSERT_TRUE(side->isVisible());
+    const QRect gear(button->mapTo(&window, QPoint(0, 0)), button->size());
+    const QRect panel(side->mapTo(&window, QPoint(0, 0)), side->size());
+    EXPECT_FALSE(gear.intersects(panel)) << "gear " << gear.top() << "-" << gear.bottom() << ", panel from "
+                                         << panel.top();
+    EXPECT_EQ(button->size(), button->sizeHint());
+}
 
 } // namespace

@@ -315,4 +315,21 @@ TEST_F(LoginAccountActions, AShownSignInPanelTakesTheKeyboardBackFromTheBoard)
     C_TRenderer2DQtSoft::Destroy();
 }
 
+// "I am not ..." takes the sign-in back to its address step, and the
+// keyboard with it: to the emptied address field, not to the next widget
+// after the password field it hides.
+TEST_F(LoginAccountActions, IAmNotSomeoneGivesTheKeyboardToTheAddress)
+{
+    SeamedWindow& window = Window();
+    C_TLoginPanel& login = *window.GetLoginPanel();
+    login.SetPasswordAfterEmail();
+    login.SetVisible(true);
+    ASSERT_EQ(window.focusWidget(), login.ui.m_mdp);
+    emit login.ui.labelChangeAccount->linkActivated(QStringLiteral("#"));
+    EXPECT_TRUE(login.ui.m_email->isEnabled());
+    EXPECT_TRUE(login.ui.m_email->text().isEmpty());
+    EXPECT_EQ(window.focusWidget(), login.ui.m_email)
+        << (window.focusWidget() != nullptr ? window.focusWidget()->objectName().toStdString() : "none");
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -250,6 +251,45 @@ TEST_F(SavedMeetings, AnEmptyRenameStoresAnEmptyName)
     EXPECT_TRUE(reread.GetName().isEmpty());
 }
 
+// Return in the name field validates the new name and Escape leaves the
+// old one; either way the preview is back, showing the save's name as it
+// now stands.
+TEST_F(SavedMeetings, ARenameEndsWithReturnOrEscapeAndThePreviewShowsTheNameKept)
+{
+    const QString folder = Descriptor("a", "Revue", 0x10, "2024.03.05 14:07:09");
+    Catalogue();
+    Select(0);
+    ASSERT_EQ(Panel().m_previewPageMeetingName->text(), "Revue");
+    const struct
+    {
+        const char* what;
+        Qt::Key key;
+        const char* kept;
+    } cases[] = {
+        {"Escape", Qt::Key_Escape, "Revue"},
+        {"Return", Qt::Key_Return, "Bilan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window().RenameMeeting(0x10, QString());
+        ASSERT_EQ(Panel().m_stackedWidget->currentWidget(), Panel().m_pageEdit);
+        Panel().m_meetingNameLineEdit->setText("Bilan");
+        QTest::keyClick(Panel().m_meetingNameLineEdit, c.key);
+        EXPECT_EQ(Panel().m_stackedWidget->currentWidget(), Panel().m_pagePreview);
+        EXPECT_EQ(Rows(), QStringList{c.kept});
+        EXPECT_EQ(Panel().m_previewPageMeetingName->text(), c.kept);
+        EXPECT_EQ(MarkedRows(), QList<int>{0});
+        C_TSave reread;
+        reread.LoadFromPath(folder, false);
+        EXPECT_EQ(reread.GetName(), c.kept);
+    }
+    // The button validates as Return does, and the preview follows it too.
+    Window().RenameMeeting(0x10, QString());
+    Panel().m_meetingNameLineEdit->setText("Clôture");
+    Panel().m_editMeetingValidatePushButton->click();
+    EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "Clôture");
+}
+
 // A save kept in a folder the user picked is named after its descriptor
 // file: renaming it replaces the file, its hash entry and its recent-list
 // line, so the next start reads the new name.
@@ -364,6 +404,27 @@ TEST_F(SavedMeetings, BeforeASelectionALanguageChangeSaysThereIsNoSave)
     Panel().roomPreview->setText("stale");
     Window().GetSavePanel()->retranslateUi();
     EXPECT_EQ(Panel().roomPreview->text(), "No savefile available");
+}
+
+// With saves listed and none chosen the preview does not say there is no
+// save: neither a language change nor a list filled after an empty one.
+TEST_F(SavedMeetings, WithSavesListedAndNoneChosenThePreviewSaysNoSaveIsMissing)
+{
+    Catalogue();
+    Window().ShowFirstSave();
+    ASSERT_EQ(Panel().roomPreview->text(), "No savefile available");
+    Descriptor("a", "Revue", 0x10, "2024.03.05 14:07:09");
+    Catalogue();
+    ASSERT_EQ(Rows(), QStringList{"Revue"});
+    EXPECT_TRUE(Panel().roomPreview->text().isEmpty()) << Panel().roomPreview->text().toStdString();
+
+    C_TSavePanel fresh(nullptr, nullptr);
+    fresh.ui.treeHistoric->addTopLevelItem(new QTreeWidgetItem(0x10));
+    fresh.retranslateUi();
+    EXPECT_TRUE(fresh.ui.roomPreview->text().isEmpty()) << fresh.ui.roomPreview->text().toStdString();
+    fresh.ui.treeHistoric->clear();
+    fresh.retranslateUi();
+    EXPECT_EQ(fresh.ui.roomPreview->text(), "No savefile available");
 }
 
 TEST_F(SavedMeetings, TenThousandSavesListWithinASecond)

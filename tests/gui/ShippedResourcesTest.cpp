@@ -30,6 +30,33 @@ QByteArray Read(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The translations of a translation source by context, source and comment
+// joined with "|".
+QMap<QString, QString> Translations(const char* code)
+{
+    QXmlStreamReader xml(Read(QStringLiteral(CORVALE_TRANSLATIONS "/full_translation_%1.ts").arg(code)));
+    QMap<QString, QString> translations;
+    QString context;
+    QString source;
+    QString comment;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+            comment.clear();
+        } else if (xml.name() == QLatin1String("comment")) {
+            comment = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            translations.insert(context + QLatin1Char('|') + source + QLatin1Char('|') + comment,
+                                xml.readElementText());
+        }
+    }
+    return translations;
+}
+
 class ShippedTheme : public ::testing::Test
 {
 protected:
@@ -254,6 +281,11 @@ TEST(ShippedLanguages, TranslateTheWindowAndTheFramework)
         {"full_translation_fr.qm", "JoinPanel", "Enter the invitation code", "Entrez le code d'invitation"},
         {"full_translation_fr.qm", "VorlequinClass", "TTR_ERROR_SYNCHRONIZE_SAVE_TTILE", "Sauvegarde non synchronisée"},
         {"full_translation_fr.qm", "VorlCore", "Saved board not shown", "Plateau sauvegardé non affiché"},
+        {"full_translation_fr.qm", "SettingsPanel", "Settings", "Paramètres"},
+        {"full_translation_fr.qm", "SettingsPanel", "Workspace", "Espace de travail"},
+        {"full_translation_fr.qm", "SettingsPanel", "Settings Room", "Paramètres de la salle"},
+        {"full_translation_fr.qm", "RightPanel", "WEBCAMS", "CAMÉRAS"},
+        {"full_translation_fr.qm", "ContactPanel", "CHAT", "DISCUSSION"},
         {"qt_fr.qm", "QPlatformTheme", "Cancel", "Annuler"},
     };
     for (const auto& c : cases) {
@@ -308,6 +340,24 @@ TEST(ShippedLanguages, SourcesHaveNoUnfinishedOrRepeatedEntry)
     }
     EXPECT_EQ(keys.value("fr"), keys.value("en"));
     EXPECT_FALSE(keys.value("en").isEmpty());
+}
+
+// The few texts the sources write in English, which the English translation
+// gives back as they are, have their French: without it a French window
+// shows them in English.
+TEST(ShippedLanguages, TheTextsWrittenInEnglishHaveTheirFrench)
+{
+    const QMap<QString, QString> english = Translations("en");
+    const QMap<QString, QString> french = Translations("fr");
+    ASSERT_FALSE(english.isEmpty());
+    int written = 0;
+    for (auto it = english.cbegin(); it != english.cend(); ++it) {
+        if (it.key().section(QLatin1Char('|'), 1, -2) != it.value())
+            continue;
+        ++written;
+        EXPECT_TRUE(french.contains(it.key())) << it.key().toStdString();
+    }
+    EXPECT_GT(written, 0);
 }
 
 } // namespace

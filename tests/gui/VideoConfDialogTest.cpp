@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace {
 
@@ -84,6 +85,29 @@ TEST_F(VideoConfDialogTest, AnotherSourcesChoiceWaitsForOk)
     EXPECT_EQ(Camera(3), QString());
     dialog.accept();
     EXPECT_EQ(Camera(3), dialog.SourceCombo()->itemData(1).toString());
+}
+
+// Without a camera the list holds "None" alone, and a line says that no
+// device was found; it goes once a camera is plugged in and the list read
+// again.
+TEST_F(VideoConfDialogTest, WithoutACameraTheListSaysNoneWasFound)
+{
+    m_cameras.reset();
+    m_cameras = std::make_unique<FakeCameras>(std::vector<QByteArray>{});
+    C_TVideoConfDialog webcam(static_cast<int>(C_TVideoManager::kWebcamSource), nullptr);
+    ASSERT_EQ(webcam.SourceCombo()->count(), 1);
+    const QLabel* line = webcam.findChild<QLabel*>(QStringLiteral("m_noCamera"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text(),
+              QString::fromUtf8("Aucun périphérique détecté, redémarrer votre machine peut corriger le problème."));
+
+    m_cameras.reset();
+    m_cameras = std::make_unique<FakeCameras>(std::vector<QByteArray>{"cam0"});
+    ASSERT_TRUE(webcam.NeedInitVideoDevices());
+    webcam.InitVideoDevices();
+    EXPECT_EQ(webcam.SourceCombo()->count(), 2);
+    EXPECT_TRUE(line->isHidden());
 }
 
 } // namespace

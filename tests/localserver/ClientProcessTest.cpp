@@ -146,6 +146,38 @@ TEST(ClientProcess, StartsAgainstTheLocalServerAndShowsItsLoginPanel)
     EXPECT_TRUE(client.Running()) << client.Output().toStdString();
 }
 
+// Started from a terminal as a person starts it, without logging rules of
+// its own, the client echoes its log's warnings and errors there and no
+// other line: the log file holds the start-up, the terminal what needs a
+// look.
+TEST(ClientProcess, ATerminalGetsTheLogsWarningsAndErrorsAlone)
+{
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    TempFolder home;
+    const QString log = home.File(QStringLiteral(".local/share/corvale/Log/Log-0.txt"));
+    const auto logged = [&log](const QString& text) {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(text);
+    };
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile(), {}, {QStringLiteral("QT_LOGGING_RULES=")}));
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return logged(QStringLiteral("UI Vorlequin > login panel shown")); },
+                                           kWindowReactionMs))
+        << client.Output().toStdString();
+
+    const QStringList echoed = client.Output().split(QLatin1Char('\n')).filter(QStringLiteral("corvale.log: "));
+    for (const QString& line : echoed)
+        EXPECT_TRUE(line.contains(QLatin1String(" <WARNING> ")) || line.contains(QLatin1String(" <ERROR> ")))
+            << line.toStdString();
+    EXPECT_LT(echoed.size(), 20) << client.Output().toStdString();
+    EXPECT_TRUE(client.Running()) << client.Output().toStdString();
+}
+
 TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
 {
     QString reason;
