@@ -779,8 +779,7 @@ bool C_TItemManager::AddItem(unsigned int id)
     auto* boardItem = dynamic_cast<C_TItem*>(item);
     if (type != 0 && boardItem && !item->GetSceneObject() && !item->CreateSceneObject(false, false)
         && boardItem->ContentRefused()) {
-        LOG_WARNING("C_TItemManager::AddItem() > item " + QString::number(id)
-                    + " cannot be shown: not put on the room's table");
+        LOG_WARNING(CORVALE_FUNC + " > item " + QString::number(id) + " cannot be shown: not put on the room's table");
         item->SetItemChanged(false);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "network/C_TPeerSockets.h"
 #include "network/C_TRestResult.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QMutexLocker>
@@ -336,9 +337,9 @@ void C_TExternalHttp::EndedAt(const QUrl& url, bool headerless)
 
 void C_TExternalHttp::CloseConnections(const QUrl& url)
 {
-    C_TPeerSockets::ShutDown(url, [url](int closed) {
+    C_TPeerSockets::ShutDown(url, [url, where = CORVALE_FUNC](int closed) {
         if (closed > 0)
-            LOG1(QStringLiteral("C_TExternalHttp::CloseConnections() ") + url.toString()
+            LOG1(where + QLatin1Char(' ') + url.toString()
                  + QStringLiteral(" > %1 connection(s) closed: the answer's header never ended").arg(closed));
     });
 }

@@ -296,9 +296,9 @@ void C_THttp::Release(QNetworkReply* reply)
     reply->abort();
     if (headerPending) {
         const QUrl url = reply->url();
-        C_TPeerSockets::ShutDown(url, [url](int closed) {
+        C_TPeerSockets::ShutDown(url, [url, where = CORVALE_FUNC](int closed) {
             if (closed > 0)
-                LOG1(QStringLiteral("C_THttp::Release() ") + C_TRestRequest::MaskTokens(url.toString())
+                LOG1(where + QLatin1Char(' ') + C_TRestRequest::MaskTokens(url.toString())
                      + QStringLiteral(" > %1 connection(s) closed: the answer's header never ended").arg(closed));
         });
     }
