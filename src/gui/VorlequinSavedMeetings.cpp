@@ -350,11 +350,19 @@ void Vorlequin::DialogMeetingRename()
     }
     panel.m_stackedWidget->setCurrentWidget(panel.m_pagePreview);
     PopulateMeetings();
-    // The list is new: the renamed save is shown again, under its new name.
+    // The preview names the renamed save as it now stands. The row itself is
+    // left as the person chose it: showing it again through the selection
+    // left the list deaf to the next click on its first row.
+    if (m_savePanel->SelectedMeeting() != m_editedSaveKey)
+        return;
+    if (C_TSaveManager* saves = Saves())
+        if (C_TSave* save = saves->FindSave(KeyId(m_editedSaveKey)))
+            panel.m_previewPageMeetingName->setText(save->GetName());
     QTreeWidget* tree = panel.treeHistoric;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         if (tree->topLevelItem(i)->type() == m_editedSaveKey) {
-            ShowSaveRow(tree->topLevelItem(i));
+            DeleteAllTreeHistoricItemWidget();
+            tree->setItemWidget(tree->topLevelItem(i), 1, new QLabel(QStringLiteral(">"), tree));
             break;
         }
 }

@@ -331,7 +331,7 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     // the list lays it after the deletion, not where it lay before.
     const int newerPlaces = ann.Count(QStringLiteral("Vorlequin > saved meeting row Revue at "));
     ASSERT_TRUE(ClickPanel(ann, QStringLiteral("delete")));
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("Delete"), QStringLiteral("y"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Delete"), QStringLiteral("y"))) << ann.Trace();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !QFileInfo::exists(older); }, kWindowReactionMs))
         << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(newerShown, shown + 1, kWindowReactionMs)) << ann.Trace();
