@@ -24,25 +24,29 @@
 namespace {
 
 const QColor kFrame(0, 255, 255);
-// The picture's width: the board shows it at its own size.
-constexpr int kWidth = 320;
+// The picture's size: the sample lays a picture in the room beside its
+// board, whose least width is 48 pixels, so the board shows this one at its
+// own size; a tall one keeps its panels many pixels high.
+constexpr int kWidth = 48;
+constexpr int kHeight = 160;
+// The checkerboard's squares: the low resolution, a quarter of the picture,
+// holds two squares by two in each of its pixels.
+constexpr int kSquare = 2;
 // A grey that a coloured cast shows on at once, and three plain colours.
 const QColor kGrey(128, 128, 128);
 const QColor kRed(210, 40, 40);
 const QColor kGreen(40, 170, 60);
 const QColor kBlue(40, 60, 210);
 
-// The picture: a frame of a twentieth of its width, inside it the left half
-// a checkerboard of squares of 6 pixels, the right half four panels one
-// above the other. Small enough for the board to show it at its own size,
-// where the low resolution (a quarter of it) loses the squares.
+// The picture: a frame of four pixels, inside it the left half a
+// checkerboard, the right half four panels one above the other.
 QImage TestPicture(int width, int height)
 {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(kFrame);
-    const int border = width / 20;
+    const int border = 4;
     const QRect inside(border, border, width - 2 * border, height - 2 * border);
-    const int square = 6;
+    const int square = kSquare;
     QPainter painter(&picture);
     const QRect checker(inside.left(), inside.top(), inside.width() / 2, inside.height());
     for (int y = checker.top(); y <= checker.bottom(); y += square)
@@ -129,11 +133,11 @@ S_TShown Shown(const QImage& picture, int pictureWidth)
 {
     S_TShown shown;
     shown.frame = FrameIn(picture);
-    if (shown.frame.width() < 80 || shown.frame.height() < 60)
+    if (shown.frame.width() < kWidth * 3 / 4 || shown.frame.height() < kHeight * 3 / 4)
         return shown;
     // The squares at the scale the board shows the picture; inside the
-    // frame (a twentieth), well clear of every edge.
-    const int square = std::max(1, qRound(6.0 * shown.frame.width() / pictureWidth));
+    // frame, well clear of every edge.
+    const int square = std::max(1, qRound(double(kSquare) * shown.frame.width() / pictureWidth));
     shown.checker = CheckerShare(picture, Part(shown.frame, 0.12, 0.12, 0.45, 0.88), square);
     for (int i = 0; i < 4; ++i) {
         const double top = 0.05 + 0.9 * i / 4;
@@ -179,7 +183,7 @@ TEST(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
 
     TempFolder documents;
     const QString photo = documents.File(QStringLiteral("photo.png"));
-    ASSERT_TRUE(TestPicture(kWidth, kWidth * 3 / 4).save(photo));
+    ASSERT_TRUE(TestPicture(kWidth, kHeight).save(photo));
     ClipboardLink clipboard;
     ASSERT_TRUE(clipboard.Hold(photo));
     ASSERT_TRUE(ann->Click(QPoint(520, 420))) << ann->Trace();
