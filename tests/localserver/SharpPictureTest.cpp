@@ -1,7 +1,9 @@
 // A picture Ann pastes on the table reaches Bob's board first coarse, then,
-// once its full content has arrived, as sharp as on hers and in her
-// colours. The picture is a fine checkerboard beside four panels of known
-// colours inside a cyan frame that tells where it lies on Bob's board.
+// once its full content has arrived, as it shows on hers. The picture is a
+// fine checkerboard beside four panels of known colours inside a cyan frame
+// that tells where it lies on each board; the sample lays it beside its
+// board, so both show it at the same reduced size, and Bob's is read against
+// Ann's.
 #include "ClipboardLink.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -24,29 +26,28 @@
 namespace {
 
 const QColor kFrame(0, 255, 255);
-// The picture's size: the sample lays a picture in the room beside its
-// board, whose least width is 48 pixels, so the board shows this one at its
-// own size; a tall one keeps its panels many pixels high.
-constexpr int kWidth = 48;
-constexpr int kHeight = 160;
-// The checkerboard's squares: the low resolution, a quarter of the picture,
-// holds two squares by two in each of its pixels.
-constexpr int kSquare = 2;
+// The picture's width: the board shows it at its own size.
+constexpr int kWidth = 320;
 // A grey that a coloured cast shows on at once, and three plain colours.
 const QColor kGrey(128, 128, 128);
 const QColor kRed(210, 40, 40);
 const QColor kGreen(40, 170, 60);
 const QColor kBlue(40, 60, 210);
+// The mean distance per channel within which two boards show the picture
+// alike; a coarse copy that stayed coarse read 46 levels from the full one.
+constexpr double kAlike = 8.0;
 
-// The picture: a frame of four pixels, inside it the left half a
-// checkerboard, the right half four panels one above the other.
+// The picture: a frame of a twentieth of its width, inside it the left half
+// a checkerboard of squares of 6 pixels, the right half four panels one
+// above the other. Small enough for the board to show it at its own size,
+// where the low resolution (a quarter of it) loses the squares.
 QImage TestPicture(int width, int height)
 {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(kFrame);
-    const int border = 4;
+    const int border = width / 20;
     const QRect inside(border, border, width - 2 * border, height - 2 * border);
-    const int square = kSquare;
+    const int square = 6;
     QPainter painter(&picture);
     const QRect checker(inside.left(), inside.top(), inside.width() / 2, inside.height());
     for (int y = checker.top(); y <= checker.bottom(); y += square)
@@ -74,97 +75,33 @@ QRect FrameIn(const QImage& picture)
     return bounds;
 }
 
-// The part of the framed picture given in fractions of its width and height.
-QRect Part(const QRect& frame, double left, double top, double right, double bottom)
+// The mean distance of colour, per channel, between the framed picture as
+// one board shows it and as another does, the second scaled to the first's
+// size: boards that show the same texture at one size read a few levels
+// apart, a coarse copy's blocks and shifted colours many more.
+double Distance(const QImage& one, const QRect& oneFrame, const QImage& other, const QRect& otherFrame)
 {
-    return QRect(QPoint(frame.left() + static_cast<int>(frame.width() * left),
-                        frame.top() + static_cast<int>(frame.height() * top)),
-                 QPoint(frame.left() + static_cast<int>(frame.width() * right),
-                        frame.top() + static_cast<int>(frame.height() * bottom)));
-}
-
-// The share of the area's pixels where the checkerboard reads as drawn: the
-// pixel a square away, across or down, of the other colour, the pixel two
-// squares away of its own. The low resolution, a quarter of the picture
-// scaled up, shows blocks and mush where the squares were.
-double CheckerShare(const QImage& picture, const QRect& area, int square)
-{
-    int readable = 0;
-    int all = 0;
-    const QRect inside = area & picture.rect().adjusted(0, 0, -2 * square, -2 * square);
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const int here = qGray(picture.pixel(x, y));
-            const bool across = std::abs(here - qGray(picture.pixel(x + square, y))) > 150;
-            const bool down = std::abs(here - qGray(picture.pixel(x, y + square))) > 150;
-            const bool again = std::abs(here - qGray(picture.pixel(x + 2 * square, y))) < 60;
-            readable += across && down && again ? 1 : 0;
-            ++all;
+    const QImage mine = one.copy(oneFrame).convertToFormat(QImage::Format_RGB32);
+    const QImage theirs = other.copy(otherFrame)
+                              .scaled(mine.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    double sum = 0.0;
+    long long channels = 0;
+    for (int y = 0; y < mine.height(); ++y)
+        for (int x = 0; x < mine.width(); ++x) {
+            const QRgb a = mine.pixel(x, y);
+            const QRgb b = theirs.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            channels += 3;
         }
-    return all == 0 ? 0.0 : static_cast<double>(readable) / all;
+    return channels == 0 ? 255.0 : sum / static_cast<double>(channels);
 }
 
-// The share of the area's pixels within a loose distance of the colour.
-double ShareNear(const QImage& picture, const QRect& area, const QColor& colour)
+// A frame large enough to read the picture within: the sample shows a
+// picture at least 48 pixels wide.
+bool Readable(const QRect& frame)
 {
-    int near = 0;
-    int all = 0;
-    const QRect inside = area & picture.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            near += Near(picture.pixel(x, y), colour, 24) ? 1 : 0;
-            ++all;
-        }
-    return all == 0 ? 0.0 : static_cast<double>(near) / all;
-}
-
-const QColor kPanels[] = {kGrey, kRed, kGreen, kBlue};
-
-// What the board shows of the framed picture: how much of its checkerboard
-// reads as drawn, and how much of each panel is of the panel's colour.
-struct S_TShown
-{
-    QRect frame;
-    double checker = 0.0;
-    double panels[4] = {};
-};
-
-S_TShown Shown(const QImage& picture, int pictureWidth)
-{
-    S_TShown shown;
-    shown.frame = FrameIn(picture);
-    if (shown.frame.width() < kWidth * 3 / 4 || shown.frame.height() < kHeight * 3 / 4)
-        return shown;
-    // The squares at the scale the board shows the picture; inside the
-    // frame, well clear of every edge.
-    const int square = std::max(1, qRound(double(kSquare) * shown.frame.width() / pictureWidth));
-    shown.checker = CheckerShare(picture, Part(shown.frame, 0.12, 0.12, 0.45, 0.88), square);
-    for (int i = 0; i < 4; ++i) {
-        const double top = 0.05 + 0.9 * i / 4;
-        shown.panels[i] = ShareNear(picture, Part(shown.frame, 0.6, top + 0.06, 0.9, top + 0.9 / 4 - 0.06), kPanels[i]);
-    }
-    return shown;
-}
-
-std::string Describe(const S_TShown& shown)
-{
-    std::string text = "frame " + std::to_string(shown.frame.width()) + "x" + std::to_string(shown.frame.height())
-                       + ", checkerboard " + std::to_string(shown.checker) + ", panels of their colour";
-    for (const double panel : shown.panels)
-        text += " " + std::to_string(panel);
-    return text;
-}
-
-// Measured: the full picture reads 0.99 and more everywhere; the low
-// resolution's checkerboard 0.34, its panels 0.27 to 0.82.
-bool SharpAndTrue(const S_TShown& shown)
-{
-    if (shown.checker < 0.8)
-        return false;
-    for (const double panel : shown.panels)
-        if (panel < 0.9)
-            return false;
-    return true;
+    return frame.width() >= 40 && frame.height() >= 30;
 }
 
 TEST(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
@@ -183,7 +120,7 @@ TEST(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
 
     TempFolder documents;
     const QString photo = documents.File(QStringLiteral("photo.png"));
-    ASSERT_TRUE(TestPicture(kWidth, kHeight).save(photo));
+    ASSERT_TRUE(TestPicture(kWidth, kWidth * 3 / 4).save(photo));
     ClipboardLink clipboard;
     ASSERT_TRUE(clipboard.Hold(photo));
     ASSERT_TRUE(ann->Click(QPoint(520, 420))) << ann->Trace();
@@ -196,18 +133,26 @@ TEST(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
     EXPECT_TRUE(
         bob->WaitFor(QStringLiteral("res ") + resource + QStringLiteral(" download complete."), 1, kMeetingWaitMs))
         << bob->Trace();
-    S_TShown shown;
-    const bool sharp = C_TLoopbackPeer::WaitUntil(
+    // Ann's board shows the full picture from the start.
+    const QImage annShows = ann->Picture(QStringLiteral("corvale"));
+    const QRect annFrame = FrameIn(annShows);
+    Keep(annShows, QStringLiteral("sharp-photo-ann.png"));
+    ASSERT_TRUE(Readable(annFrame)) << "Ann's board shows the picture " << annFrame.width() << "x" << annFrame.height();
+    QImage bobShows;
+    QRect bobFrame;
+    double distance = 255.0;
+    const bool alike = C_TLoopbackPeer::WaitUntil(
         [&] {
-            shown = Shown(bob->Picture(QStringLiteral("corvale")), kWidth);
-            return SharpAndTrue(shown);
+            bobShows = bob->Picture(QStringLiteral("corvale"));
+            bobFrame = FrameIn(bobShows);
+            distance = Readable(bobFrame) ? Distance(annShows, annFrame, bobShows, bobFrame) : 255.0;
+            return distance <= kAlike;
         },
         kWindowReactionMs);
-    Keep(bob->Picture(QStringLiteral("corvale")), QStringLiteral("sharp-photo-bob.png"));
-    EXPECT_TRUE(sharp) << "Bob's board shows " << Describe(shown) << "\n" << bob->Trace();
-    S_TShown own = Shown(ann->Picture(QStringLiteral("corvale")), kWidth);
-    Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("sharp-photo-ann.png"));
-    EXPECT_TRUE(SharpAndTrue(own)) << "Ann's board shows " << Describe(own);
+    Keep(bobShows, QStringLiteral("sharp-photo-bob.png"));
+    EXPECT_TRUE(alike) << "Bob's board shows the picture " << bobFrame.width() << "x" << bobFrame.height()
+                       << " at a mean distance of " << distance << " from Ann's\n"
+                       << bob->Trace();
 }
 
 } // namespace
