@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <vector>
 
@@ -126,17 +127,29 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
         ASSERT_TRUE(ann.WaitFor(kTableEntered, entered + 1, 40000)) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(kSessionStarted, started + 1)) << ann.Trace();
     }
-    const qint64 third = atJoinPanel[2];
-    const qint64 last = atJoinPanel.back();
+    // A leak grows with every round; one round's reading also moves with
+    // what the threads that come and go with a table left in their own
+    // allocator arenas (several megabytes up or down from round to round).
+    // The middle of three rounds reads past that: rounds three to five
+    // against the last three.
+    const auto middle = [](const std::vector<qint64>& rounds, std::size_t first) {
+        std::vector<qint64> three(rounds.begin() + static_cast<std::ptrdiff_t>(first),
+                                  rounds.begin() + static_cast<std::ptrdiff_t>(first) + 3);
+        std::sort(three.begin(), three.end());
+        return three[1];
+    };
+    const qint64 third = middle(atJoinPanel, 2);
+    const qint64 last = middle(atJoinPanel, kRounds - 3);
     ASSERT_GT(third, 0);
-    EXPECT_LT(last, third + third / 10) << "resident memory went from " << third << " kB after the third round to "
-                                        << last << " kB after the tenth";
-    const qint64 dirtyThird = privateDirty[2];
-    const qint64 dirtyLast = privateDirty.back();
+    EXPECT_LT(last, third + third / 10) << "resident memory went from " << third
+                                        << " kB in the middle of rounds three to five to " << last
+                                        << " kB in the middle of the last three";
+    const qint64 dirtyThird = middle(privateDirty, 2);
+    const qint64 dirtyLast = middle(privateDirty, kRounds - 3);
     ASSERT_GT(dirtyThird, 0);
     EXPECT_LT(dirtyLast, dirtyThird + dirtyThird / 10)
-        << "private dirty memory went from " << dirtyThird << " kB after the third round to " << dirtyLast
-        << " kB after the tenth";
+        << "private dirty memory went from " << dirtyThird << " kB in the middle of rounds three to five to "
+        << dirtyLast << " kB in the middle of the last three";
     // A table's atlas page and, on Mesa, its texture's storage are such
     // blocks (64 MB each): at most one more of them than the first rounds
     // held, at the least of the last three, where a page kept by each round
