@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -68,8 +70,8 @@ QImage TestPicture(int width, int height)
 QRect FrameIn(const QImage& picture)
 {
     QRect bounds;
-    for (int y = 0; y < picture.height(); y += 2)
-        for (int x = 0; x < picture.width(); x += 2)
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
             if (Near(picture.pixel(x, y), kFrame, 40))
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
@@ -95,6 +97,19 @@ double Distance(const QImage& one, const QRect& oneFrame, const QImage& other, c
             channels += 3;
         }
     return channels == 0 ? 255.0 : sum / static_cast<double>(channels);
+}
+
+// The distance at the best of the places a pixel around Bob's frame: two
+// boards lay the same item a pixel apart when their views differ by a
+// fraction of one, and the checkerboard's fine squares then read as far
+// apart as a coarse copy's.
+double Closest(const QImage& one, const QRect& oneFrame, const QImage& other, const QRect& otherFrame)
+{
+    double best = 255.0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            best = std::min(best, Distance(one, oneFrame, other, otherFrame.translated(dx, dy)));
+    return best;
 }
 
 // A frame large enough to read the picture within: the sample shows a
@@ -145,7 +160,7 @@ TEST(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
         [&] {
             bobShows = bob->Picture(QStringLiteral("corvale"));
             bobFrame = FrameIn(bobShows);
-            distance = Readable(bobFrame) ? Distance(annShows, annFrame, bobShows, bobFrame) : 255.0;
+            distance = Readable(bobFrame) ? Closest(annShows, annFrame, bobShows, bobFrame) : 255.0;
             return distance <= kAlike;
         },
         kWindowReactionMs);
