@@ -661,6 +661,8 @@ public:
     void ShowFirstSave();
     // Selects the row and shows its save in the preview.
     void ShowSaveRow(QTreeWidgetItem* row);
+    // The list's marker of the save the preview shows, on this row alone.
+    void MarkSaveRow(QTreeWidgetItem* row);
     // Without a home script the list stands beside the join panel whenever
     // the catalogue holds a save.
     void OfferSavesWithoutHomeScript();

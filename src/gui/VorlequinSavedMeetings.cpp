@@ -162,12 +162,7 @@ void Vorlequin::SaveMeetingDoubleClicked(QTreeWidgetItem* item, int /*column*/)
         EmitSaveSelected(*save);
     }
 
-    QTreeWidget* tree = panel.treeHistoric;
-    DeleteAllTreeHistoricItemWidget();
-    auto* marker = new QLabel(QStringLiteral(">"), tree);
-    marker->setContentsMargins(0, 0, 0, 0);
-    tree->setItemWidget(item, 1, marker);
-    tree->setContentsMargins(0, 0, 0, 0);
+    MarkSaveRow(item);
 
     if (saves != nullptr)
         if (I_TPackageManager* packages = I_TPackageManager::getInstance())
@@ -361,8 +356,17 @@ void Vorlequin::DialogMeetingRename()
     QTreeWidget* tree = panel.treeHistoric;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         if (tree->topLevelItem(i)->type() == m_editedSaveKey) {
-            DeleteAllTreeHistoricItemWidget();
-            tree->setItemWidget(tree->topLevelItem(i), 1, new QLabel(QStringLiteral(">"), tree));
+            MarkSaveRow(tree->topLevelItem(i));
             break;
         }
+}
+
+void Vorlequin::MarkSaveRow(QTreeWidgetItem* row)
+{
+    QTreeWidget* tree = m_savePanel->ui.treeHistoric;
+    DeleteAllTreeHistoricItemWidget();
+    auto* marker = new QLabel(QStringLiteral(">"), tree);
+    marker->setContentsMargins(0, 0, 0, 0);
+    tree->setItemWidget(row, 1, marker);
+    tree->setContentsMargins(0, 0, 0, 0);
 }
