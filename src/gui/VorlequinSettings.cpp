@@ -1,6 +1,7 @@
 #include "global/UIActionIds.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TMessageBox.h"
+#include "gui/C_TPlaceLog.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TUIAction.h"
 #include "gui/TTranslator.h"
@@ -75,6 +76,14 @@ void Vorlequin::ConnectSettings()
     connect(settings.ListInputAudio, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Vorlequin::OnInputAudio_currentIndexChanged);
     connect(settings.m_InitialConfigSoundRecordReplay, &QPushButton::clicked, this, &Vorlequin::OnSoundTest_Clicked);
+    // The sound test's button tells where it stands once it is painted: the
+    // audio page is then in sight, which the device lists written by the
+    // start-up and by every poll cannot tell.
+    QPushButton* test = settings.m_InitialConfigSoundRecordReplay;
+    new C_TPlaceLog(test, [test] {
+        const QPoint centre = test->mapTo(test->window(), test->rect().center());
+        return QStringLiteral("Vorlequin > sound test at %1,%2").arg(centre.x()).arg(centre.y());
+    });
     connect(&m_audioPollTimer, &QTimer::timeout, this, &Vorlequin::AudioDevicePoll);
     m_soundTestTimer.setSingleShot(true);
     connect(&m_soundTestTimer, &QTimer::timeout, this, &Vorlequin::SoundTest_NextState);

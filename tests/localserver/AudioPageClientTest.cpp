@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -194,28 +195,35 @@ TEST(AudioPageClient, TheAudioPageListsTheDevicesAndItsTestBeepsRecordsAndReplay
         },
         kWindowReactionMs);
     ASSERT_FALSE(gear.isNull()) << "no settings button to see";
-    // The sign-in panel's own button is a teal bar too: the audio page is the
-    // picture whose bar stands elsewhere, once the panel has filled its lists.
-    const QPoint signIn = TealBar(start);
 
-    // The settings button opens the panel on its audio page, which fills
-    // its lists again (the start-up wrote that line already).
+    // The settings button opens the panel on its audio page, whose test
+    // button writes where it was painted.
+    const QString painted = QStringLiteral("UI Vorlequin > sound test at");
     ASSERT_TRUE(ann.WaitAfter(
-        lists, [&] { return ann.Click(origin + gear); }, kWindowReactionMs))
+        painted, [&] { return ann.Click(origin + gear); }, kWindowReactionMs))
+        << "the click on the settings button showed no audio page\n"
         << ann.Trace();
+    QRegularExpressionMatch last;
+    for (auto it = QRegularExpression(QRegularExpression::escape(painted) + QStringLiteral(" (-?\\d+),(-?\\d+)"))
+                       .globalMatch(ann.Output());
+         it.hasNext();)
+        last = it.next();
+    const QPoint test(last.captured(1).toInt(), last.captured(2).toInt());
+    // The button is the page's teal bar where the log says it stands, once
+    // the painted picture has reached the screen.
     QImage page;
-    QPoint test;
+    QPoint bar;
     C_TLoopbackPeer::WaitUntil(
         [&] {
             page = ann.Picture(QStringLiteral("corvale"));
-            test = TealBar(page);
-            return !test.isNull() && (signIn.isNull() || (test - signIn).manhattanLength() > 20);
+            bar = TealBar(page);
+            return !bar.isNull() && std::abs(bar.y() - test.y()) < 20;
         },
         kWindowReactionMs);
     Keep(page, QStringLiteral("audio-page.png"));
-    ASSERT_FALSE(test.isNull()) << "no test button to see";
-    ASSERT_TRUE(signIn.isNull() || (test - signIn).manhattanLength() > 20)
-        << "the picture still shows the sign-in panel's button at " << signIn.x() << ", " << signIn.y();
+    EXPECT_FALSE(bar.isNull()) << "no test button to see";
+    EXPECT_LT(std::abs(bar.y() - test.y()), 20)
+        << "the teal bar stands at " << bar.y() << ", the log says " << test.y();
 
     // The test: a beep, three seconds recorded, a beep, the recording played.
     const qint64 before = QFileInfo(playout).size();
