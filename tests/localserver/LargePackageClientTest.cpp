@@ -3,6 +3,7 @@
 // entering the room downloads it, installs it and runs its script.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
+#include "ProbePackage.h"
 #include "SeatedClient.h"
 
 #include "support/SkipOrFailWithoutTool.h"
@@ -10,76 +11,24 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kBigSession = QStringLiteral("BigProbe > session started");
+const QString kBigSession = ProbeSessionLine(QStringLiteral("BigProbe"));
 
-const QByteArray kBigProbeRooms = R"({
-  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
-  "rooms": [ { "name": "Grenier", "code": "BIG1", "kind": "permanent", "owner": "ann@corvale.local",
-               "package": "BigProbe" } ]
-})";
-
-const QByteArray kBigProbeScript = R"(-- BigProbe: a table whose package carries a large picture.
-PROBE_SCENE = 52
-
-local function ShowTheTable()
-    TSetPropertyValue(PROBE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
-    TSetPropertyValue(PROBE_SCENE, PROPERTY_SCENE_INTERACTIVE, 0, true)
-end
-
-function TInitLocal(parameter)
-    ShowTheTable()
-    return true
-end
-
-function TInitGlobal()
-    return true
-end
-
-function TStartSession()
-    ShowTheTable()
-    TLog("BigProbe > session started")
-    return true
-end
-
-function TFrameUpdate()
-    return true
-end
-)";
-
-// The package "BigProbe.dat" in the folder packages/ of work: its script,
-// its version and 10 MiB of random bytes, which no compression shrinks.
+// The package "BigProbe.dat": 10 MiB of random bytes, which no compression
+// shrinks, stored as they are.
 bool MakeBigProbe(const TempFolder& work, QString* reason)
 {
     QByteArray padding(10 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(padding.data()),
                                           padding.size() / static_cast<int>(sizeof(quint32)));
-    const QByteArray list = "<RCC><qresource prefix=\"/QRCPackage\"><file>BigProbe/BigProbe.lua</file>"
-                            "<file>BigProbe/version.info</file><file>BigProbe/padding.bin</file>"
-                            "</qresource></RCC>\n";
-    if (!work.Write(QStringLiteral("BigProbe/BigProbe.lua"), kBigProbeScript)
-        || !work.Write(QStringLiteral("BigProbe/version.info"), "1.0.0\n")
-        || !work.Write(QStringLiteral("BigProbe/padding.bin"), padding)
-        || !work.Write(QStringLiteral("BigProbe.qrc"), list) || !work.Write(QStringLiteral("packages/.keep"), "")) {
-        *reason = QStringLiteral("the package's sources could not be written");
-        return false;
-    }
-    QProcess rcc;
-    rcc.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/rcc"),
-              {QStringLiteral("-binary"), QStringLiteral("-no-compress"), work.File(QStringLiteral("BigProbe.qrc")),
-               QStringLiteral("-o"), work.File(QStringLiteral("packages/BigProbe.dat"))});
-    if (!rcc.waitForFinished(60000) || rcc.exitStatus() != QProcess::NormalExit || rcc.exitCode() != 0) {
-        *reason = QStringLiteral("rcc: ") + QString::fromLocal8Bit(rcc.readAllStandardError());
-        return false;
-    }
-    return true;
+    return MakeProbePackage(work, QStringLiteral("BigProbe"),
+                            QStringLiteral("a table whose package carries a large picture."),
+                            {{QStringLiteral("padding.bin"), padding}}, false, reason);
 }
 
 TEST(LargePackageClient, APackageLargerThanAnyJsonAnswerIsInstalledAndRuns)
@@ -90,7 +39,8 @@ TEST(LargePackageClient, APackageLargerThanAnyJsonAnswerIsInstalledAndRuns)
     ASSERT_TRUE(MakeBigProbe(work, &reason)) << reason.toStdString();
     const QString served = work.File(QStringLiteral("packages/BigProbe.dat"));
     ASSERT_GT(QFileInfo(served).size(), 10LL * 1024 * 1024);
-    ASSERT_TRUE(work.Write(QStringLiteral("rooms.json"), kBigProbeRooms));
+    ASSERT_TRUE(work.Write(QStringLiteral("rooms.json"),
+                           ProbeRooms(QStringLiteral("Grenier"), QStringLiteral("BIG1"), QStringLiteral("BigProbe"))));
     LocalServerProcess server;
     if (!server.Start(work.File(QStringLiteral("data")), &reason,
                       {QStringLiteral("--rooms"), work.File(QStringLiteral("rooms.json")), QStringLiteral("--packages"),

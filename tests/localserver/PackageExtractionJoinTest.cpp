@@ -4,15 +4,13 @@
 // painting its join page, the bar moving through the files' share.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
+#include "ProbePackage.h"
 #include "SeatedClient.h"
 
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -21,81 +19,23 @@
 
 namespace {
 
-const QString kSlowSession = QStringLiteral("SlowProbe > session started");
+const QString kSlowSession = ProbeSessionLine(QStringLiteral("SlowProbe"));
 const QString kExtracting = QStringLiteral("C_TPackage::ReplaceFolder() > extracting :/QRCPackage/SlowProbe");
 const QString kExtracted = QStringLiteral("C_TPackage::ReplaceFolder() > extracted :/QRCPackage/SlowProbe: ");
 constexpr int kSmallFiles = 9000;
 constexpr int kPaddingBytes = 128 * 1024 * 1024;
 
-const QByteArray kSlowProbeRooms = R"({
-  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
-  "rooms": [ { "name": "Cellier", "code": "SLOW1", "kind": "permanent", "owner": "ann@corvale.local",
-               "package": "SlowProbe" } ]
-})";
-
-const QByteArray kSlowProbeScript = R"(-- SlowProbe: a table whose package holds thousands of files.
-PROBE_SCENE = 52
-
-local function ShowTheTable()
-    TSetPropertyValue(PROBE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
-    TSetPropertyValue(PROBE_SCENE, PROPERTY_SCENE_INTERACTIVE, 0, true)
-end
-
-function TInitLocal(parameter)
-    ShowTheTable()
-    return true
-end
-
-function TInitGlobal()
-    return true
-end
-
-function TStartSession()
-    ShowTheTable()
-    TLog("SlowProbe > session started")
-    return true
-end
-
-function TFrameUpdate()
-    return true
-end
-)";
-
-// The package "SlowProbe.dat" in the folder packages/ of work: its script,
-// its version, the small scripts in folders of a hundred, and 128 MiB of
-// spaces, compressed to a few hundred kilobytes.
+// The package "SlowProbe.dat": the small scripts in folders of a hundred,
+// and 128 MiB of spaces, compressed to a few hundred kilobytes.
 bool MakeSlowProbe(const TempFolder& work, QString* reason)
 {
-    QByteArray list = "<RCC><qresource prefix=\"/QRCPackage\"><file>SlowProbe/SlowProbe.lua</file>"
-                      "<file>SlowProbe/version.info</file><file>SlowProbe/padding.lua</file>";
-    for (int i = 0; i < kSmallFiles; ++i) {
-        const QString path = QStringLiteral("SlowProbe/part%1/script%2.lua").arg(i / 100).arg(i);
-        if (!work.Write(path, "return 1\n")) {
-            *reason = QStringLiteral("cannot write ") + path;
-            return false;
-        }
-        list += "<file>" + path.toUtf8() + "</file>";
-    }
-    list += "</qresource></RCC>\n";
-    if (!work.Write(QStringLiteral("SlowProbe/SlowProbe.lua"), kSlowProbeScript)
-        || !work.Write(QStringLiteral("SlowProbe/version.info"), "1.0.0\n")
-        || !work.Write(QStringLiteral("SlowProbe/padding.lua"), QByteArray(kPaddingBytes, ' '))
-        || !work.Write(QStringLiteral("SlowProbe.qrc"), list) || !work.Write(QStringLiteral("packages/.keep"), "")) {
-        *reason = QStringLiteral("the package's sources could not be written");
-        return false;
-    }
-    QProcess rcc;
-    rcc.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/rcc"),
-              {QStringLiteral("-binary"), QStringLiteral("--compress-algo"), QStringLiteral("zlib"),
-               work.File(QStringLiteral("SlowProbe.qrc")), QStringLiteral("-o"),
-               work.File(QStringLiteral("packages/SlowProbe.dat"))});
-    if (!rcc.waitForFinished(120000) || rcc.exitStatus() != QProcess::NormalExit || rcc.exitCode() != 0) {
-        *reason = QStringLiteral("rcc: ") + QString::fromLocal8Bit(rcc.readAllStandardError());
-        return false;
-    }
-    // The package holds it now; the disk need not hold it twice more.
-    QFile::remove(work.File(QStringLiteral("SlowProbe/padding.lua")));
-    return true;
+    QList<S_TProbeFile> files;
+    files.reserve(kSmallFiles + 1);
+    for (int i = 0; i < kSmallFiles; ++i)
+        files.append({QStringLiteral("part%1/script%2.lua").arg(i / 100).arg(i), QByteArrayLiteral("return 1\n")});
+    files.append({QStringLiteral("padding.lua"), QByteArray(kPaddingBytes, ' ')});
+    return MakeProbePackage(work, QStringLiteral("SlowProbe"),
+                            QStringLiteral("a table whose package holds thousands of files."), files, true, reason);
 }
 
 // The shares the join page painted between the two lines of the output.
@@ -121,7 +61,8 @@ TEST(PackageExtractionJoin, TheJoinPageKeepsPaintingItsProgressWhileThePackagesF
     ASSERT_TRUE(MakeSlowProbe(work, &reason)) << reason.toStdString();
     // Small enough that the package's download is quick: the time goes to its files.
     ASSERT_LT(QFileInfo(work.File(QStringLiteral("packages/SlowProbe.dat"))).size(), 8LL * 1024 * 1024);
-    ASSERT_TRUE(work.Write(QStringLiteral("rooms.json"), kSlowProbeRooms));
+    ASSERT_TRUE(work.Write(QStringLiteral("rooms.json"), ProbeRooms(QStringLiteral("Cellier"), QStringLiteral("SLOW1"),
+                                                                    QStringLiteral("SlowProbe"))));
     LocalServerProcess server;
     if (!server.Start(work.File(QStringLiteral("data")), &reason,
                       {QStringLiteral("--rooms"), work.File(QStringLiteral("rooms.json")), QStringLiteral("--packages"),
