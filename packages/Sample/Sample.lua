@@ -370,6 +370,8 @@ end
 -- participant leaves once it is saved; No leaves without saving; Cancel, there
 -- or in the save's dialog, stays in the room. A permanent room keeps its
 -- table by itself, so the door only asks whether to leave.
+-- When the room's time runs out the same question comes, without Cancel:
+-- nobody can stay, and a save called off asks it again.
 LeaveDoor = ZEK.Sprite.LeaveDoor
 
 function LeaveDoor:OnClick(button, x, y)
@@ -383,9 +385,12 @@ function AskToLeave()
     end
     local room = ZEK.App():GetRoom()
     if room ~= nil and not room:IsPermanent() then
+        local buttons = DIALOGBOX_BUTTON_YES + DIALOGBOX_BUTTON_NO
+        if not SAMPLE_TIME_OVER then
+            buttons = buttons + DIALOGBOX_BUTTON_CANCEL
+        end
         SAMPLE_SAVE_QUESTION = ZEK.App():ShowDialogBox("Leave the room",
-            "Do you want to save the meeting before leaving the room?",
-            DIALOGBOX_BUTTON_YES + DIALOGBOX_BUTTON_NO + DIALOGBOX_BUTTON_CANCEL, DIALOGBOX_BUTTON_YES,
+            "Do you want to save the meeting before leaving the room?", buttons, DIALOGBOX_BUTTON_YES,
             DIALOGBOX_BUTTON_QUESTION_ICON, SAMPLE_QUESTION_SECONDS)
         TLog("Sample > leaving asked, save offered")
         return
@@ -1435,6 +1440,8 @@ function SampleEvents:DialogBoxEvent(id, button)
         elseif button == DIALOGBOX_BUTTON_NO then
             TLog("Sample > leaving without saving")
             Leave()
+        elseif SAMPLE_TIME_OVER then
+            AskToLeave()
         else
             TLog("Sample > staying in the room")
         end
@@ -1450,6 +1457,8 @@ function SampleEvents:FinishSaveMeeting(saved)
         SAMPLE_LEAVING = false
         if saved then
             Leave()
+        elseif SAMPLE_TIME_OVER then
+            AskToLeave()
         else
             TLog("Sample > staying in the room")
         end
@@ -1490,7 +1499,17 @@ end
 
 -- The person closes the window while at the table: the door's question
 -- decides how the meeting ends, a save offered where the room keeps saves.
+-- The room's time running out asks it too where the room keeps saves; a
+-- permanent room's end is left to the window, which says why it came.
 function TTryToQuit(reason)
+    if reason == EndTableSessionTimeOver then
+        local room = ZEK.App():GetRoom()
+        if room == nil or room:IsPermanent() then
+            return false
+        end
+        TLog("Sample > the room's time is over")
+        SAMPLE_TIME_OVER = true
+    end
     AskToLeave()
     return true
 end

@@ -437,6 +437,15 @@ public:
     // checked when the answer came.
     int m_endReason = 1;
     bool m_forgetJoinCode = false;
+    // The table's script took that end (the room's time ran out) and leads
+    // the person out by its own question and save: its leave finishes the
+    // end, queued once, for the end's own reason.
+    bool m_endTakenByTable = false;
+    bool m_tableLeaveQueued = false;
+    // While the script is offered that end: whether it left at once, with
+    // no question of its own to ask.
+    bool m_offeringEndToTable = false;
+    bool m_tableLeftAtOnce = false;
     bool m_exportAtEnd = false;
     // The microphone, the speaker and the webcam as they were when the table
     // ended: a called-off leaving gives them back.
@@ -540,6 +549,8 @@ public slots:
     void SaveMeetingClicked(QAbstractButton* button);
     void finishedSaveMeeting(int answer);
     void autoFinishedSaveMeeting();
+    void FinishEndTakenByTable();
+    bool TableLeadsTheEnd(int reason);
 
     // --- Save dialogs (VorlequinSaveDialogs.cpp) ------------------------------------
     // The folder choosers of both dialogs, the in-meeting dialog's check

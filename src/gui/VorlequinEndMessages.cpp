@@ -120,6 +120,23 @@ C_TSaveMeetingDialog* Vorlequin::SaveMeetingDialog()
 void Vorlequin::ManageEndTable(int reason)
 {
     C_TMain* core = C_TMain::getInstance();
+    if (m_offeringEndToTable) {
+        if (reason == C_TMain::ENDTABLE_SELF_QUIT)
+            m_tableLeftAtOnce = true;
+        return;
+    }
+    if (m_endTakenByTable && core != nullptr && core->IsInAMeeting()) {
+        // The table's road ends in its own leave, which finishes the end it
+        // took. That leave comes from inside the script, whose state the end
+        // closes: it is carried out once the script has returned.
+        if (reason == C_TMain::ENDTABLE_SELF_QUIT && !m_tableLeaveQueued) {
+            m_tableLeaveQueued = true;
+            QTimer::singleShot(kAutoAnswerMs, this, &Vorlequin::FinishEndTakenByTable);
+        }
+        return;
+    }
+    m_endTakenByTable = false;
+    m_tableLeaveQueued = false;
     C_TRoom* room = core != nullptr ? core->m_room : nullptr;
     m_endReason = reason;
     const C_TAudioManager* audio = core != nullptr ? core->m_audioManager : nullptr;
@@ -194,6 +211,14 @@ void Vorlequin::ManageEndTable(int reason)
     }
 
     if (!selfQuit && core != nullptr && core->m_quitPopupEnabled) {
+        // The room's time cannot be called off: a table whose door asks
+        // before leaving asks the same here, so the person meets one
+        // question and one save, whichever way the meeting ends.
+        if (reason == C_TMain::ENDTABLE_SESSION_TIME_OVER && TableLeadsTheEnd(reason)) {
+            m_endTakenByTable = true;
+            core->LogUI(QStringLiteral("Vorlequin > end of table %1 led by the table").arg(reason));
+            return;
+        }
         C_TMessageBox::OpenWithKeyboard(dialog, form.m_saveName);
         dialog->setMinimumSize(finalSize);
         dialog->resize(finalSize);
@@ -219,11 +244,34 @@ void Vorlequin::autoFinishedSaveMeeting()
     finishedSaveMeeting(core != nullptr && core->m_quitPopupEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Discard);
 }
 
+bool Vorlequin::TableLeadsTheEnd(int reason)
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr)
+        return false;
+    // A script that leaves while it is asked (its quit is a plain exit) has
+    // no question of its own: the window's dialog still offers the save.
+    m_offeringEndToTable = true;
+    m_tableLeftAtOnce = false;
+    const bool taken = core->TableTakesEndOfTable(reason);
+    m_offeringEndToTable = false;
+    return taken && !m_tableLeftAtOnce;
+}
+
+void Vorlequin::FinishEndTakenByTable()
+{
+    if (m_endTakenByTable)
+        finishedSaveMeeting(QDialogButtonBox::NoButton);
+}
+
 void Vorlequin::finishedSaveMeeting(int answer)
 {
     C_TMain* core = C_TMain::getInstance();
     if (m_answeringEndOfMeeting || core == nullptr || !core->IsInAMeeting())
         return;
+    const bool tableLed = m_endTakenByTable;
+    m_endTakenByTable = false;
+    m_tableLeaveQueued = false;
     m_answeringEndOfMeeting = true;
     C_TSaveMeetingDialog* dialog = SaveMeetingDialog();
     m_exportAtEnd = dialog->ui.m_exportCheckBox->isChecked();
@@ -236,7 +284,7 @@ void Vorlequin::finishedSaveMeeting(int answer)
     ui->m_loadingPercent_2->setVisible(saving);
     core->LogUI(QStringLiteral("Vorlequin > end of table %1 answered %2").arg(m_endReason).arg(answer));
 
-    const bool closing = saving || answer == QDialogButtonBox::Ok || answer == QDialogButtonBox::Discard;
+    const bool closing = tableLed || saving || answer == QDialogButtonBox::Ok || answer == QDialogButtonBox::Discard;
     if (closing) {
         SetPageToGo(PAGE_LOADING_EXIT);
         // The closing page shows in the window, not under the webcams.
@@ -245,7 +293,22 @@ void Vorlequin::finishedSaveMeeting(int answer)
         QCoreApplication::processEvents();
     }
     C_TSaveManager* saves = core->m_saveManager;
-    if (saving) {
+    if (tableLed) {
+        // The table's road saved and exported what the person asked for; the
+        // end itself keeps what the dialog's answer without a save keeps: the
+        // join code goes where a save was to be offered, a project is kept.
+        if (m_forgetJoinCode && saves != nullptr && dialog->ui.buttonBox->button(QDialogButtonBox::Discard) != nullptr)
+            saves->DeleteJoinCodeToSave();
+        m_forgetJoinCode = false;
+        if (saves != nullptr) {
+            if (saves->GetCurrentSave()->IsProject()) {
+                if (!saves->SaveCurrent())
+                    WarnSaveFailed(saves->GetCurrentSave()->GetPath());
+            } else {
+                saves->DontSaveCurrent();
+            }
+        }
+    } else if (saving) {
         if (m_forgetJoinCode && saves != nullptr)
             saves->DeleteJoinCodeToSave();
         m_forgetJoinCode = false;

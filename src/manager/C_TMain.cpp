@@ -889,6 +889,18 @@ void C_TMain::TryToquit(int reason)
         bridge->TryToQuit(reason);
 }
 
+bool C_TMain::TableTakesEndOfTable(int reason)
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr;
+    const bool taken = bridge != nullptr && bridge->TakeEndOfTable(reason);
+    LOG1(QStringLiteral("C_TMain::TableTakesEndOfTable() > end %1 offered to the table: %2")
+             .arg(reason)
+             .arg(taken ? QStringLiteral("taken") : QStringLiteral("declined")));
+    return taken;
+}
+
 void C_TMain::Relaunch()
 {
     if (!m_restartAsked || m_relaunched.exchange(true))

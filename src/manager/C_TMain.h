@@ -181,6 +181,10 @@ public:
     // (core message 0); inside, the script or, in developer mode, the window decides.
     void Exit();
     void TryToquit(int reason);
+    // An announced end that nobody can call off, offered to the table's
+    // script: true when the script says it leads the person out by its own
+    // road (the question and the save of its door).
+    bool TableTakesEndOfTable(int reason);
     // The end: relaunches when a restart was asked, then ends the own process.
     void Shut();
     void Stop();

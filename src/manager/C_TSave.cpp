@@ -5,8 +5,6 @@
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/SaveTextLine.h"
-#include "network/I_TServersManager.h"
-#include "synch/I_TSequencerClient.h"
 #include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
 #include "utils/WholeFile.h"
@@ -384,10 +382,11 @@ bool C_TSave::ExportToFile(const QString& path)
                 people.contactNames.insert(it.key(), contacts->GetContactName(it.key()));
             people.ownerNick = contacts->GetContactNick(people.contactNames.value(people.ownerId));
         }
+        // The meeting's own length, as its summary gives it: the session's
+        // clock stops with the link to the room server, which the table's
+        // end has often closed before the report is written.
+        elapsed = core->MeetingLengthMs();
     }
-    if (I_TServersManager* servers = I_TServersManager::getInstance())
-        if (I_TSequencerClient* sequencer = servers->GetSequencerClient(SERVER_LOGICAL))
-            elapsed = sequencer->GetEllapsedMsec();
     return ExportToFile(path, people, elapsed);
 }
 

@@ -306,6 +306,20 @@ bool C_TLUABridge::TryToQuit(int reason)
     return result != 0;
 }
 
+bool C_TLUABridge::TakeEndOfTable(int reason)
+{
+    // Unlike a quit request, an end nobody can call off needs a script that
+    // surely takes it: a missing function or an error answers no.
+    if (m_state == nullptr || !PushGlobal("TTryToQuit", true))
+        return false;
+    lua_pushinteger(m_state, reason);
+    long long result = 0;
+    if (!Call({"TTryToQuit", 1, eResult::Boolean, "SYSTEM > LUA error during TryToQuit() execution : ", "TTryToQuit"},
+              1, result))
+        return false;
+    return result != 0;
+}
+
 void C_TLUABridge::CancelQuit()
 {
     if (m_state == nullptr)

@@ -36,6 +36,7 @@ public:
     void Start() override;
     bool Export() override;
     bool TryToQuit(int reason) override;
+    bool TakeEndOfTable(int reason) override;
     void CancelQuit() override;
     bool Shut() override;
     bool Update() override;

@@ -60,4 +60,9 @@ public:
     virtual void SetSelectedRoom(int /*index*/) {}
     virtual bool IsTableOpen(unsigned char /*zone*/) { return true; }
     virtual lua_State* GetLuaState() { return nullptr; }
+    // Offers the script an end of the table that nobody can call off (the
+    // room's time ran out), through its TTryToQuit: true when the script
+    // takes the person out by its own road. A script without that function,
+    // or one that fails, leaves the end to the window. Neutral: the window.
+    virtual bool TakeEndOfTable(int /*reason*/) { return false; }
 };

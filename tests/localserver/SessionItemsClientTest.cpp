@@ -1,6 +1,7 @@
 // The session's own items in running clients: a probe table's script reads
 // the room's key, its user count and its remaining time, and the guests'
-// names; the room's time runs out for everybody at once; a saved meeting
+// names; the room's time runs out for everybody at once, and at a table
+// whose door offers a save it asks the door's question; a saved meeting
 // reopened tells the backend which one it continues.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -10,21 +11,27 @@
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Ann's probe room, whose sessions last the given seconds.
-QByteArray ProbeRooms(int seconds)
+// Ann's probe room, permanent, and her sample table's ordinary room.
+const char* const kProbeRoom = R"("name": "Sonde", "code": "PROBE1", "kind": "permanent", "package": "RoomProbe")";
+const char* const kSampleRoom = R"("name": "Bureau", "code": "BUREAU7", "kind": "ordinary", "package": "Sample")";
+
+// Ann's room, whose sessions last the given seconds.
+QByteArray TimedRooms(const char* room, int seconds)
 {
     return QStringLiteral(R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
                 { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" } ],
-  "rooms": [ { "name": "Sonde", "code": "PROBE1", "kind": "permanent", "owner": "ann@corvale.local",
-               "package": "RoomProbe", "duration": %1 } ]
+  "rooms": [ { %1, "owner": "ann@corvale.local", "duration": %2 } ]
 })")
+        .arg(QLatin1String(room))
         .arg(seconds)
         .toUtf8();
 }
@@ -51,12 +58,28 @@ QList<S_TRoomLine> RoomLines(const QString& output)
     return lines;
 }
 
-bool StartServer(LocalServerProcess& server, TempFolder& folder, int seconds, QString* reason)
+// The server of the probe room, or, with the sample's room, of the shipped
+// packages.
+bool StartServer(LocalServerProcess& server, TempFolder& folder, const char* room, int seconds, QString* reason)
 {
-    return folder.Write(QStringLiteral("rooms.json"), ProbeRooms(seconds))
-           && server.Start(folder.File(QStringLiteral("data")), reason,
-                           {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                            QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
+    QStringList arguments = {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json"))};
+    if (room == kProbeRoom)
+        arguments << QStringLiteral("--packages") << QStringLiteral(CORVALE_PROBE_PACKAGES);
+    return folder.Write(QStringLiteral("rooms.json"), TimedRooms(room, seconds))
+           && server.Start(folder.File(QStringLiteral("data")), reason, arguments);
+}
+
+// The files under the folder whose names end with the text.
+QStringList FilesEndingWith(const QString& folder, const QString& end)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(end))
+            found << path;
+    }
+    return found;
 }
 
 // Both participants' scripts read the session's items: the room's key, two
@@ -71,7 +94,7 @@ TEST(SessionItemsClient, TheTableReadsTheSessionAndBothTablesEndWhenItsTimeRunsO
     TempFolder folder;
     LocalServerProcess server;
     QString reason;
-    if (!StartServer(server, folder, kSeconds, &reason))
+    if (!StartServer(server, folder, kProbeRoom, kSeconds, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann"));
@@ -116,6 +139,60 @@ TEST(SessionItemsClient, TheTableReadsTheSessionAndBothTablesEndWhenItsTimeRunsO
     EXPECT_TRUE(bob.WaitFor(timeOver, 1, 20000)) << bob.Trace();
     EXPECT_TRUE(ann.Running()) << ann.Trace();
     EXPECT_TRUE(bob.Running()) << bob.Trace();
+}
+
+// The room's time runs out at the sample table of an ordinary room: Ann
+// meets the door's question and its "Save and Export", not the window's own
+// end-of-meeting dialog. Nobody can stay, so the question has no Cancel, and
+// a save called off asks it again; once saved she leaves the room.
+TEST(SessionItemsClient, TheRoomsTimeOutAsksTheDoorsQuestionAndLeavesOnceSaved)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    constexpr int kSeconds = 30;
+    TempFolder folder;
+    LocalServerProcess server;
+    QString reason;
+    if (!StartServer(server, folder, kSampleRoom, kSeconds, &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    const QString asked = QStringLiteral("Sample > leaving asked, save offered");
+    const QString saveDialog = QStringLiteral("corvale - Save and Export");
+    const QString joinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+
+    SeatedClient ann(QStringLiteral("ann-time-over"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("BUREAU7")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    const int joinPanels = ann.Count(joinPanel);
+    EXPECT_EQ(ann.Count(asked), 0) << ann.Trace();
+
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > the room's time is over"), 1, (kSeconds + 20) * 1000))
+        << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(asked)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > end of table 6 led by the table"))) << ann.Trace();
+    ASSERT_NE(ann.Window(kLeaveQuestion), 0UL) << ann.Trace();
+
+    // Yes, then the save called off: the question comes back.
+    ASSERT_TRUE(ann.PressIn(kLeaveQuestion, QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(saveDialog, QStringLiteral("Escape"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > save answered false"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(asked, 2)) << ann.Trace();
+
+    // Yes, then the save: she leaves with her meeting kept.
+    ASSERT_TRUE(ann.PressIn(kLeaveQuestion, QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(saveDialog, QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > save answered true"), 1, 30000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving the room"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(joinPanel, joinPanels + 1, kWindowReactionMs)) << ann.Trace();
+    const QString home = ann.ConfigFolder().chopped(QStringLiteral(".config/").size());
+    EXPECT_FALSE(FilesEndingWith(home, QStringLiteral(".vrso")).isEmpty()) << ann.Trace();
+    EXPECT_FALSE(FilesEndingWith(home, QStringLiteral("item.vorl")).isEmpty()) << ann.Trace();
+
+    EXPECT_EQ(ann.Count(QStringLiteral("UI Vorlequin > end of table 6 shown: ")), 0) << ann.Trace();
+    EXPECT_EQ(ann.Window(QStringLiteral("corvale - Quitter la salle")), 0UL) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("Sample > staying in the room")), 0) << ann.Trace();
+    EXPECT_TRUE(ann.Output().contains(QStringLiteral("C_TMain::EndTable() > endTable : Max_Time_Reached ask false")))
+        << "the end keeps its reason" << ann.Trace();
+    EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
 }
 
 } // namespace

@@ -16,12 +16,15 @@
 #include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "support/TestClock.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TSynchItem.h"
 #include "synch/I_TSequencerClient.h"
 #include "utils/C_TDatetime.h"
 #include "zek/C_ZEKUser.h"
+
+#include <QFile>
 
 #include <memory>
 #include <vector>
@@ -256,8 +259,9 @@ TEST_F(LoopbackJoinTest, ALoadedSavesCamerasAreSetBeforeItsItemsAreRead)
 }
 
 // The meeting's length runs from the room's start on, also once the room
-// server's link, whose clock counted it, is gone: the table's summary is
-// written at its end, after the link went.
+// server's link, whose clock counted it, is gone: the table's summary and
+// its plain-text report are written at its end, after the link went, and
+// both give that length.
 TEST_F(LoopbackJoinTest, TheMeetingsLengthOutlastsTheLinkToTheRoomServer)
 {
     Join();
@@ -274,6 +278,16 @@ TEST_F(LoopbackJoinTest, TheMeetingsLengthOutlastsTheLinkToTheRoomServer)
     const long long length = m_core->MeetingLengthMs();
     EXPECT_GE(length, atStart + 149000);
     EXPECT_LT(length, atStart + 149000 + 1000);
+
+    // Two minutes and 29 seconds read as two minutes.
+    const TempFolder folder;
+    const QString report = folder.File(QStringLiteral("report.txt"));
+    ASSERT_TRUE(m_core->m_saveManager->GetCurrentSave()->ExportToFile(report));
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split('\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[4].toStdString(), "Durée : 00:02");
 }
 
 // The creator of the session builds the table on the logical server's session

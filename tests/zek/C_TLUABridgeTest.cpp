@@ -225,6 +225,40 @@ TEST_F(BridgeFixture, AMissingFunctionIsAskedOnceAndRememberedUntilTheNextLifecy
     EXPECT_EQ(RunLua(L(), "assert(FRAMES == 1)"), QString());
 }
 
+// An end nobody can call off goes to the script only when it surely takes
+// it: where TTryToQuit is missing, fails or says no, the window keeps it,
+// though a quit request counts the first two as handled.
+TEST_F(BridgeFixture, AnEndThatCannotBeCalledOffIsTheScriptsOnlyWhenItSaysSo)
+{
+    const struct
+    {
+        const char* name;
+        const char* code;
+        bool taken;
+        bool quitAnswer;
+    } cases[] = {
+        {"takes it", "function TTryToQuit(reason) REASON = reason return true end", true, true},
+        {"says no", "function TTryToQuit(reason) REASON = reason return false end", false, false},
+        {"fails", "function TTryToQuit(reason) REASON = reason error('no way out') end", false, true},
+        {"has no such function", "", false, true},
+        {"names something else so", "TTryToQuit = 6", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start(QString::fromLatin1(c.code)));
+        Quiet();
+        EXPECT_EQ(bridge->TakeEndOfTable(6), c.taken);
+        EXPECT_EQ(lua_gettop(L()), 0);
+        if (c.code[0] == 'f') {
+            EXPECT_EQ(RunLua(L(), "assert(REASON == 6)"), QString()) << "the script hears the end's reason";
+        }
+        EXPECT_EQ(bridge->TryToQuit(1), c.quitAnswer);
+        EXPECT_EQ(lua_gettop(L()), 0);
+    }
+    C_TLUABridge unset(nullptr);
+    EXPECT_FALSE(unset.TakeEndOfTable(6));
+}
+
 TEST_F(BridgeFixture, WithoutAStateEveryCallOutAnswersItsErrorValue)
 {
     // A package whose set-up failed early stays loaded and keeps being driven.
