@@ -505,13 +505,8 @@ void C_TMain::BackendLog(const QString& key, const QString& value, bool flag1, b
 
 void C_TMain::Update()
 {
-    ++m_tickDepth;
+    const C_TTickDepth depth(m_tickDepth);
     const bool nested = m_tickDepth > 1;
-    struct DepthGuard
-    {
-        int& depth;
-        ~DepthGuard() { --depth; }
-    } guard{m_tickDepth};
 
     if (!nested) {
         if (m_componentsDeleted) {

@@ -594,6 +594,26 @@ private:
     S_TComponentHooks m_hooks;
     // Ticks under way: above 1, a tick runs inside another's pumped events.
     int m_tickDepth = 0;
+    // Counts as a tick under way for its lifetime: Update's own, and the
+    // work the window starts outside any tick (a meeting's end, a package
+    // load), whose backend waits and package extractions run the window's
+    // events. A tick run by those events is then an inner one: a join, a UI
+    // action or a shut-down never starts in the middle of that work.
+    class C_TTickDepth
+    {
+    public:
+        explicit C_TTickDepth(int& depth)
+            : m_depth(depth)
+        {
+            ++m_depth;
+        }
+        ~C_TTickDepth() { --m_depth; }
+        C_TTickDepth(const C_TTickDepth&) = delete;
+        C_TTickDepth& operator=(const C_TTickDepth&) = delete;
+
+    private:
+        int& m_depth;
+    };
     S_TTickState m_tick;
     S_TContactServerState m_contactServer;
     // Guards m_conf and m_commonConf: the GUI thread writes them, other

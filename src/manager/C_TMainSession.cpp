@@ -340,6 +340,11 @@ bool C_TMain::StartScript(const QString& name)
     ok = ok && packages != nullptr && packages->Init();
     C_TContactServer::UpdateReadAll();
     C_TContactServer::UpdateSendAll();
+    // The load writes the package's files while the window's events run,
+    // and the window may ask for it outside any tick (the home, from its
+    // pages): a tick among those events must start no join and run no UI
+    // action, which would reset the core and unload the package under it.
+    const C_TTickDepth loading(m_tickDepth);
     const bool result = ok && packages->Load(name);
     m_scriptRunning = true;
     m_tableScriptStarted = true;
@@ -510,6 +515,11 @@ void C_TMain::CancelEndTable()
 void C_TMain::Reset()
 {
     LOG_MAJOR(QStringLiteral("C_TMain::Reset()"));
+    // The window calls it outside any tick once a meeting ends, and its
+    // backend waits and the home package's load run the window's events:
+    // the ticks among them leave the queued actions and joins (the join
+    // panel is shown before the home loads) to the tick after it.
+    const C_TTickDepth resetting(m_tickDepth);
     if (m_inAMeeting) {
         if (m_lastEndTableReason == ENDTABLE_DISCONNECT) {
             m_endReason4Count = m_endReason4Count <= 9 ? m_endReason4Count + 1 : 0;

@@ -5,12 +5,15 @@
 #include "manager/BackendFakes.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TRoomConnector.h"
 #include "manager/CoreFixture.h"
 #include "manager/JoinSessionFakes.h"
 #include "manager/MeetingManagerFakes.h"
 #include "network/C_TNetworkManager.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
+
+#include <functional>
 
 namespace {
 
@@ -310,6 +313,69 @@ TEST_F(CoreTickTest, NestedTickLeavesTheQueuesAndTimersToTheOuterOne)
     TickAfter(30);
     m_core->m_dropManager = previousDrops;
     EXPECT_EQ(nestedActions, 1) << "the nested tick did not drain the queue";
+}
+
+// The window asks for the home outside any tick: at a meeting's end (its
+// Reset), or from its pages. The home package's files are written while the
+// window's events run, ticks among them; those are inner ones, so the code
+// the join panel hands over meanwhile and the queued actions wait for the
+// tick after the load: a join started inside it would unload the package
+// being loaded and reset the core under the meeting's end.
+TEST_F(CoreTickTest, TicksInsideTheHomesLoadLeaveTheJoinAndTheActionsToTheNextTick)
+{
+    // Without a backend the join ends at its first step.
+    C_TVorlBE::Destroy();
+    m_account = nullptr;
+    m_login->SetLogged(true);
+    GoOnline();
+    m_core->Update();
+    const struct
+    {
+        const char* entry;
+        std::function<void()> askHome;
+    } entries[] = {
+        {"a meeting's end",
+         [this] {
+             m_core->m_inAMeeting = true;
+             m_core->Reset();
+         }},
+        {"the home page", [this] { m_core->RunMainLua(); }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.entry);
+        RecordingPackages* packages = RecordingPackages::Install();
+        delete m_core->m_roomConnector;
+        m_core->m_roomConnector = nullptr;
+        QString codeInside;
+        int actionsInside = -1;
+        bool joinedInside = true;
+        packages->m_whileLoading = [&](const QString& name) {
+            EXPECT_EQ(name, QStringLiteral("Main"));
+            m_core->m_codeToJoin = QStringLiteral("ROOM42");
+            C_TByteArray action(2, '\0');
+            action.SetData(0, static_cast<unsigned short>(UIACTION_AUDIO_TEST_STOP));
+            m_core->AddUIAction(action);
+            TickAfter(30);
+            codeInside = m_core->m_codeToJoin;
+            actionsInside = m_core->m_uiActions.size();
+            joinedInside = m_core->m_roomConnector != nullptr;
+        };
+        entry.askHome();
+        packages->m_whileLoading = {};
+        EXPECT_EQ(packages->m_loads, QStringList{QStringLiteral("Main")});
+        EXPECT_EQ(codeInside, QStringLiteral("ROOM42")) << "the join was taken inside the load";
+        EXPECT_FALSE(joinedInside);
+        EXPECT_EQ(actionsInside, 1) << "an action ran inside the load";
+
+        TickAfter(30);
+        EXPECT_TRUE(m_core->m_uiActions.isEmpty());
+        EXPECT_TRUE(m_core->m_codeToJoin.isEmpty());
+        ASSERT_NE(m_core->m_roomConnector, nullptr) << "the join waits beyond the next tick";
+        EXPECT_EQ(m_core->m_roomConnector->GetCode(), QStringLiteral("ROOM42"));
+        delete m_core->m_roomConnector;
+        m_core->m_roomConnector = nullptr;
+        I_TPackageManager::Destroy();
+    }
 }
 
 TEST(FrameCounter, RateOverAWindowOfJustOverOneSecond)

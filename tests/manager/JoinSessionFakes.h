@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The script side of a package: records what the core tells the script.
@@ -70,7 +71,8 @@ public:
 
 // The package manager: Load makes a package of that name current (unless
 // m_refuse names it), Shut unloads it; it holds every package but the one
-// m_missing names; installed as the instance.
+// m_missing names; installed as the instance. m_whileLoading stands for the
+// events a real Load runs while it writes the package's files.
 class RecordingPackages : public I_TPackageManager
 {
 public:
@@ -85,6 +87,8 @@ public:
     bool Load(const QString& name) override
     {
         m_loads << name;
+        if (m_whileLoading)
+            m_whileLoading(name);
         if (name == m_refuse)
             return false;
         m_current = std::make_unique<RecordingPackage>(name);
@@ -107,6 +111,7 @@ public:
     QStringList m_updates;
     QString m_refuse;
     QString m_missing;
+    std::function<void(const QString& name)> m_whileLoading;
 
 private:
     std::unique_ptr<RecordingPackage> m_current;
