@@ -890,9 +890,10 @@ bool C_TMain::TableTakesEndOfTable(int reason)
     I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
     I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr;
     const bool taken = bridge != nullptr && bridge->TakeEndOfTable(reason);
-    LOG1(QStringLiteral("C_TMain::TableTakesEndOfTable() > end %1 offered to the table: %2")
-             .arg(reason)
-             .arg(taken ? QStringLiteral("taken") : QStringLiteral("declined")));
+    LOG1(CORVALE_FUNC
+         + QStringLiteral(" > end %1 offered to the table: %2")
+               .arg(reason)
+               .arg(taken ? QStringLiteral("taken") : QStringLiteral("declined")));
     return taken;
 }
 

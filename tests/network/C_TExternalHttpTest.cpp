@@ -523,7 +523,11 @@ TEST_F(ExternalHttp, ARequestThatEndsClosesItsConnection)
         EndlessHeaderService service(mode);
         ASSERT_TRUE(service.Start());
         m_results.clear();
-        m_client = std::make_unique<C_TExternalHttp>(C_TExternalHttp::kTimeLimitMs, 500);
+        // The stall time also bounds the requests that follow: before they
+        // are sent, the manager's thread reads what a flood left in its
+        // buffers, which takes a loaded two-core machine more than half a
+        // second.
+        m_client = std::make_unique<C_TExternalHttp>(C_TExternalHttp::kTimeLimitMs, 3000);
         constexpr std::size_t kEndless = 6;
         for (std::size_t i = 0; i < kEndless; ++i)
             ASSERT_NE(m_client->Request(service.Url("/endless"), "GET", {}, {}, ""), 0u);
