@@ -184,17 +184,24 @@ TEST(AudioPageClient, TheAudioPageListsTheDevicesAndItsTestBeepsRecordsAndReplay
     QPoint origin;
     ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
         << window.LastError().toStdString();
-    // A busy machine may show the window before its page has painted.
+    // A busy machine may show the window before its page has painted, and
+    // first at the small size it starts with ("Screen size 100 30"), whose
+    // corner holds no settings button: the button is looked for once the
+    // window has its own size.
     QImage start;
     QPoint gear;
     C_TLoopbackPeer::WaitUntil(
         [&] {
             start = ann.Picture(QStringLiteral("corvale"));
-            gear = start.isNull() ? QPoint() : WhiteSpotIn(start, QRect(start.width() - 80, 0, 80, 50));
+            gear = start.width() < 800 || start.height() < 500
+                       ? QPoint()
+                       : WhiteSpotIn(start, QRect(start.width() - 80, 0, 80, 50));
             return !gear.isNull();
         },
         kWindowReactionMs);
-    ASSERT_FALSE(gear.isNull()) << "no settings button to see";
+    ASSERT_FALSE(gear.isNull()) << "no settings button to see in a window of " << start.width() << "x"
+                                << start.height();
+    ASSERT_TRUE(window.Position(&origin)) << window.LastError().toStdString();
 
     // The settings button opens the panel on its audio page, whose test
     // button writes where it was painted.

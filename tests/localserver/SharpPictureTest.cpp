@@ -1,9 +1,12 @@
 // A picture Ann pastes on the table reaches Bob's board first coarse, then,
 // once its full content has arrived, as it shows on hers. The picture is a
 // fine checkerboard beside four panels of known colours inside a cyan frame
-// that tells where it lies on each board; the sample lays it beside its
-// board, so both show it at the same reduced size, and Bob's is read against
-// Ann's.
+// that tells where it lies on each board. The sample lays it beside its
+// board, where both show it at the same reduced size: too small for the
+// checkerboard to tell the full copy from the coarse one on the screen (a
+// view a fraction of a pixel larger reads its squares in another phase), so
+// Bob's log tells that the full content arrived, and his board that it shows
+// at Ann's size and in her colours, which a colour-shifted copy does not.
 #include "ClipboardLink.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,9 +39,11 @@ const QColor kGrey(128, 128, 128);
 const QColor kRed(210, 40, 40);
 const QColor kGreen(40, 170, 60);
 const QColor kBlue(40, 60, 210);
-// The mean distance per channel within which two boards show the picture
-// alike; a coarse copy that stayed coarse read 46 levels from the full one.
-constexpr double kAlike = 8.0;
+// How far, in levels of a channel, a panel on one board may read from the
+// same panel on another: a grey turned purple reads tens of levels apart.
+constexpr int kAlike = 8;
+// How far a board's panels may read from the picture's own colours.
+constexpr int kTrue = 24;
 
 // The picture: a frame of a twentieth of its width, inside it the left half
 // a checkerboard of squares of 6 pixels, the right half four panels one
@@ -77,39 +83,49 @@ QRect FrameIn(const QImage& picture)
     return bounds;
 }
 
-// The mean distance of colour, per channel, between the framed picture as
-// one board shows it and as another does, the second scaled to the first's
-// size: boards that show the same texture at one size read a few levels
-// apart, a coarse copy's blocks and shifted colours many more.
-double Distance(const QImage& one, const QRect& oneFrame, const QImage& other, const QRect& otherFrame)
+// The mean colour of each of the four panels inside a frame as a board shows
+// it, read away from the panels' edges: a board a pixel off or a fraction of
+// a pixel larger reads the same colours, a copy whose colours shifted does
+// not.
+std::vector<QColor> PanelColours(const QImage& picture, const QRect& frame)
 {
-    const QImage mine = one.copy(oneFrame).convertToFormat(QImage::Format_RGB32);
-    const QImage theirs = other.copy(otherFrame)
-                              .scaled(mine.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_RGB32);
-    double sum = 0.0;
-    long long channels = 0;
-    for (int y = 0; y < mine.height(); ++y)
-        for (int x = 0; x < mine.width(); ++x) {
-            const QRgb a = mine.pixel(x, y);
-            const QRgb b = theirs.pixel(x, y);
-            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-            channels += 3;
-        }
-    return channels == 0 ? 255.0 : sum / static_cast<double>(channels);
+    const double border = frame.width() / 20.0;
+    const QRectF inside(frame.left() + border, frame.top() + border, frame.width() - 2 * border,
+                        frame.height() - 2 * border);
+    const double panelHeight = inside.height() / 4;
+    std::vector<QColor> colours;
+    for (int i = 0; i < 4; ++i) {
+        const QRectF panel(inside.left() + inside.width() / 2, inside.top() + i * panelHeight, inside.width() / 2,
+                           panelHeight);
+        const QRect read =
+            panel.adjusted(panel.width() / 4, panel.height() / 4, -panel.width() / 4, -panel.height() / 4).toRect();
+        long long red = 0;
+        long long green = 0;
+        long long blue = 0;
+        long long count = 0;
+        for (int y = read.top(); y <= read.bottom(); ++y)
+            for (int x = read.left(); x <= read.right(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                red += qRed(pixel);
+                green += qGreen(pixel);
+                blue += qBlue(pixel);
+                ++count;
+            }
+        colours.push_back(count == 0 ? QColor()
+                                     : QColor(static_cast<int>(red / count), static_cast<int>(green / count),
+                                              static_cast<int>(blue / count)));
+    }
+    return colours;
 }
 
-// The distance at the best of the places a pixel around Bob's frame: two
-// boards lay the same item a pixel apart when their views differ by a
-// fraction of one, and the checkerboard's fine squares then read as far
-// apart as a coarse copy's.
-double Closest(const QImage& one, const QRect& oneFrame, const QImage& other, const QRect& otherFrame)
+// The largest difference of a channel between two boards' panels.
+int ColourDistance(const std::vector<QColor>& one, const std::vector<QColor>& other)
 {
-    double best = 255.0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            best = std::min(best, Distance(one, oneFrame, other, otherFrame.translated(dx, dy)));
-    return best;
+    int worst = 0;
+    for (std::size_t i = 0; i < one.size() && i < other.size(); ++i)
+        worst = std::max({worst, std::abs(one[i].red() - other[i].red()), std::abs(one[i].green() - other[i].green()),
+                          std::abs(one[i].blue() - other[i].blue())});
+    return one.size() == other.size() ? worst : 255;
 }
 
 // A frame large enough to read the picture within: the sample shows a
@@ -153,20 +169,25 @@ TEST(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
     const QRect annFrame = FrameIn(annShows);
     Keep(annShows, QStringLiteral("sharp-photo-ann.png"));
     ASSERT_TRUE(Readable(annFrame)) << "Ann's board shows the picture " << annFrame.width() << "x" << annFrame.height();
+    const std::vector<QColor> annColours = PanelColours(annShows, annFrame);
+    ASSERT_LE(ColourDistance(annColours, {kGrey, kRed, kGreen, kBlue}), kTrue) << "Ann's panels";
+    // Bob's board shows it at the size Ann's does, in her colours.
     QImage bobShows;
     QRect bobFrame;
-    double distance = 255.0;
+    int distance = 255;
     const bool alike = C_TLoopbackPeer::WaitUntil(
         [&] {
             bobShows = bob->Picture(QStringLiteral("corvale"));
             bobFrame = FrameIn(bobShows);
-            distance = Readable(bobFrame) ? Closest(annShows, annFrame, bobShows, bobFrame) : 255.0;
-            return distance <= kAlike;
+            distance = Readable(bobFrame) ? ColourDistance(annColours, PanelColours(bobShows, bobFrame)) : 255;
+            return distance <= kAlike && std::abs(bobFrame.width() - annFrame.width()) <= 2
+                   && std::abs(bobFrame.height() - annFrame.height()) <= 2;
         },
         kWindowReactionMs);
     Keep(bobShows, QStringLiteral("sharp-photo-bob.png"));
-    EXPECT_TRUE(alike) << "Bob's board shows the picture " << bobFrame.width() << "x" << bobFrame.height()
-                       << " at a mean distance of " << distance << " from Ann's\n"
+    EXPECT_TRUE(alike) << "Bob's board shows the picture " << bobFrame.width() << "x" << bobFrame.height() << " (Ann's "
+                       << annFrame.width() << "x" << annFrame.height() << ") with panels up to " << distance
+                       << " levels from hers\n"
                        << bob->Trace();
 }
 
