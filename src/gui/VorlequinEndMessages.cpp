@@ -293,6 +293,15 @@ void Vorlequin::finishedSaveMeeting(int answer)
         QCoreApplication::processEvents();
     }
     C_TSaveManager* saves = core->m_saveManager;
+    // An end without a save of the meeting still keeps a project.
+    const auto KeepOnlyAProject = [this, saves] {
+        if (saves == nullptr)
+            return;
+        if (!saves->GetCurrentSave()->IsProject())
+            saves->DontSaveCurrent();
+        else if (!saves->SaveCurrent())
+            WarnSaveFailed(saves->GetCurrentSave()->GetPath());
+    };
     if (tableLed) {
         // The table's road saved and exported what the person asked for; the
         // end itself keeps what the dialog's answer without a save keeps: the
@@ -300,14 +309,7 @@ void Vorlequin::finishedSaveMeeting(int answer)
         if (m_forgetJoinCode && saves != nullptr && dialog->ui.buttonBox->button(QDialogButtonBox::Discard) != nullptr)
             saves->DeleteJoinCodeToSave();
         m_forgetJoinCode = false;
-        if (saves != nullptr) {
-            if (saves->GetCurrentSave()->IsProject()) {
-                if (!saves->SaveCurrent())
-                    WarnSaveFailed(saves->GetCurrentSave()->GetPath());
-            } else {
-                saves->DontSaveCurrent();
-            }
-        }
+        KeepOnlyAProject();
     } else if (saving) {
         if (m_forgetJoinCode && saves != nullptr)
             saves->DeleteJoinCodeToSave();
@@ -324,14 +326,7 @@ void Vorlequin::finishedSaveMeeting(int answer)
         if (saves != nullptr)
             saves->DontSaveCurrent();
     } else if (answer == QDialogButtonBox::Ok) {
-        if (saves != nullptr) {
-            if (saves->GetCurrentSave()->IsProject()) {
-                if (!saves->SaveCurrent())
-                    WarnSaveFailed(saves->GetCurrentSave()->GetPath());
-            } else {
-                saves->DontSaveCurrent();
-            }
-        }
+        KeepOnlyAProject();
         if (core->m_exportMeetingAllowed && m_exportAtEnd)
             ExportAtEnd(dialog->ui.m_exportPathLabel->text(), QString());
         else

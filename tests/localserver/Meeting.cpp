@@ -4,6 +4,7 @@
 
 #include "support/C_TLoopbackPeer.h"
 
+#include <QDirIterator>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
@@ -374,4 +375,16 @@ QMap<QString, QPoint> LoggedPlaces(const QString& output, const QString& prefix)
     if (name != nullptr)
         *name = first.captured(1);
     return ::testing::AssertionSuccess();
+}
+
+QStringList FilesEndingWith(const QString& folder, const QString& end)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(end))
+            found << path;
+    }
+    return found;
 }

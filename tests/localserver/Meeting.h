@@ -45,6 +45,10 @@ inline const QString kLeaveQuestion = QStringLiteral("corvale - Leave the room")
 // its repeats are unexplained.
 QStringList UnexplainedErrors(const QString& output);
 
+// The files under the folder, hidden ones and sub-folders included, whose
+// names end with the text.
+QStringList FilesEndingWith(const QString& folder, const QString& end);
+
 // A token as a board shows it: a disc of one of the sample's two pictures.
 struct S_TTokenSpot
 {

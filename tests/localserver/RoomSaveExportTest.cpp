@@ -12,7 +12,6 @@
 #include "utils/OsServicesStub.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -42,19 +41,6 @@ constexpr char kProbeRooms[] = R"({
 })";
 
 const QString kSessionStartedHere = QStringLiteral("SaveProbe > session started");
-
-// The files under the folder whose names end with the text.
-QStringList FilesEndingWith(const QString& folder, const QString& end)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(end))
-            found << path;
-    }
-    return found;
-}
 
 // What a poppler tool printed for the file; empty when it did not run.
 QString PopplerOutput(const QString& tool, const QStringList& arguments)

@@ -13,7 +13,6 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -173,19 +172,6 @@ bool LoggedPlace(const QString& output, const QString& what, QPoint* place)
     return ::testing::AssertionSuccess();
 }
 
-// The files under the folder whose names end with the text.
-QStringList FilesEndingWithInSavedMeeting(const QString& folder, const QString& end)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(end))
-            found << path;
-    }
-    return found;
-}
-
 // A lost connection offers to keep the meeting: Ann names it and saves it
 // with its report; the save and the report are on disk. xdg-open is a stub
 // that records the folder the report opens. Her next start lists it before
@@ -246,9 +232,9 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     QStringList reports;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            descriptors = FilesEndingWithInSavedMeeting(home, QStringLiteral(".vrso"));
+            descriptors = FilesEndingWith(home, QStringLiteral(".vrso"));
             // The window speaks English here: the report is "_information.txt".
-            reports = FilesEndingWithInSavedMeeting(home, QStringLiteral("Revue_information.txt"));
+            reports = FilesEndingWith(home, QStringLiteral("Revue_information.txt"));
             return !descriptors.isEmpty() && !reports.isEmpty();
         },
         kWindowReactionMs);

@@ -12,7 +12,6 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -67,19 +66,6 @@ bool StartServer(LocalServerProcess& server, TempFolder& folder, const char* roo
         arguments << QStringLiteral("--packages") << QStringLiteral(CORVALE_PROBE_PACKAGES);
     return folder.Write(QStringLiteral("rooms.json"), TimedRooms(room, seconds))
            && server.Start(folder.File(QStringLiteral("data")), reason, arguments);
-}
-
-// The files under the folder whose names end with the text.
-QStringList FilesEndingWith(const QString& folder, const QString& end)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(end))
-            found << path;
-    }
-    return found;
 }
 
 // Both participants' scripts read the session's items: the room's key, two
