@@ -13,11 +13,18 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
+
+// The least the list and the picture shrink to: a row of the list, a
+// picture that still tells one board from another.
+constexpr int kSmallestList = 40;
+constexpr int kSmallestPicture = 64;
 
 void LogPlace(C_TMain& core, const QString& what, const QWidget& area, const QRect& rect)
 {
@@ -31,6 +38,9 @@ C_TSavePanel::C_TSavePanel(QWidget* parent, I_TAdminGUI* mainWindow)
     : C_TWidgetLua(parent, mainWindow)
 {
     ui.setupUi(this);
+    m_formHeight = height();
+    m_listHeight = ui.treeHistoric->minimumHeight();
+    m_pictureSize = ui.roomPreview->minimumSize();
     ui.iconGuests->setPixmap(ThemePicture(QStringLiteral("ico_users_loadmeeting.png")));
     ui.iconMeeting->setPixmap(ThemePicture(QStringLiteral("ico_agenda_loadmeeting.png")));
     ui.m_renameSavebutton->hide();
@@ -66,6 +76,13 @@ void C_TSavePanel::LogPlaces()
         C_TMain* core = C_TMain::getInstance();
         if (core == nullptr || !isVisible())
             return;
+        // The panel's own extent tells whether the window shows it whole.
+        const QRect extent(mapTo(window(), QPoint(0, 0)), size());
+        core->LogUI(QStringLiteral("Vorlequin > saved meetings panel from %1,%2 to %3,%4")
+                        .arg(extent.left())
+                        .arg(extent.top())
+                        .arg(extent.right())
+                        .arg(extent.bottom()));
         // The rows in view only: a long list logs a screenful.
         QTreeWidget* tree = ui.treeHistoric;
         const QRect view = tree->viewport()->rect();
@@ -103,6 +120,24 @@ void C_TSavePanel::keyPressEvent(QKeyEvent* event)
         return;
     }
     C_TWidgetLua::keyPressEvent(event);
+}
+
+void C_TSavePanel::resizeEvent(QResizeEvent* event)
+{
+    FitHeight(event->size().height());
+    C_TWidgetLua::resizeEvent(event);
+}
+
+void C_TSavePanel::FitHeight(int height)
+{
+    const int lacking = std::max(0, m_formHeight - height);
+    ui.treeHistoric->setMinimumHeight(std::max(std::min(kSmallestList, m_listHeight), m_listHeight - lacking));
+    // A picture too small to tell one board from another gives its row to
+    // the fields under it.
+    const int side = m_pictureSize.height() - lacking;
+    ui.framePreviewSave->setVisible(side >= std::min(kSmallestPicture, m_pictureSize.height()));
+    const int shown = std::max(std::min(kSmallestPicture, m_pictureSize.height()), side);
+    ui.roomPreview->setMinimumSize(std::min(shown, m_pictureSize.width()), shown);
 }
 
 void C_TSavePanel::OnRenameClicked()

@@ -4,6 +4,7 @@
 #include "ui_C_TSavePanel.h"
 
 class QKeyEvent;
+class QResizeEvent;
 class QShowEvent;
 
 // The saved meetings of the start page: the list, a preview and the rename and delete buttons.
@@ -21,13 +22,15 @@ public:
     // Remembers the selected save; rename and delete apply to a real one only.
     void SelectMeeting(int key);
     int SelectedMeeting() const { return m_selectedIndex; }
+    // The height the form gives the panel, whatever a layout gave it since.
+    int FormHeight() const { return m_formHeight; }
     // The preview with no save chosen: it says there is none only when the
     // list holds none, else it stays empty beside the listed saves.
     void ShowNothingChosen();
 
-    // Once the panel is laid out again: logs the centres, in the window, of
-    // its rows and of the buttons it shows, where a person reading the log
-    // finds them.
+    // Once the panel is laid out again: logs its extent and the centres, in
+    // the window, of its rows and of the buttons it shows, where a person
+    // reading the log finds them.
     void LogPlaces();
 
     Ui::SavePanel ui;
@@ -44,8 +47,22 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Escape, which the name field lets through, cancels a rename.
     void keyPressEvent(QKeyEvent* event) override;
+    // Given less height than its form has, the panel still shows its rows,
+    // buttons and fields whole.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the panel lacks of its form's height comes off the list and the
+    // picture, the two parts that can show less: the rows scroll, the
+    // picture is scaled, and left out once it would be too small to read.
+    // Given the form's height or more, the panel keeps the form's minimums.
+    // Some 120 pixels keep the rows, the buttons and the fields in view.
+    void FitHeight(int height);
+
+    // The form's height and the minimums it gives the list and the picture.
+    int m_formHeight = 0;
+    int m_listHeight = 0;
+    QSize m_pictureSize;
     // The key of the selected save; -1 until one is selected.
     int m_selectedIndex = -1;
 };

@@ -267,12 +267,17 @@ void Vorlequin::OfferSavesWithoutHomeScript()
     // Both panels together in the middle of the part the side panel leaves
     // free: side by side where they fit in its width, else the list under
     // the join panel, so the side panel never covers the list.
+    // The list takes its form's height back from a home script that
+    // shortened it, as much of it as the window leaves.
     constexpr int kGap = 15;
     const QSize join = m_joinPanel->size();
+    const bool sideBySide = join.width() + kGap + m_savePanel->width() <= width - SidePanelShare();
+    const int room = sideBySide ? height - 2 * kGap : height - join.height() - 3 * kGap;
+    m_savePanel->resize(m_savePanel->width(), std::max(0, std::min(m_savePanel->FormHeight(), room)));
     const QSize list = m_savePanel->size();
     m_savePanel->SetDock(C_TWidgetLua::DOCK_CENTER);
     m_savePanel->SetMarginRight(SidePanelShare() / 2);
-    if (join.width() + kGap + list.width() <= width - SidePanelShare()) {
+    if (sideBySide) {
         m_joinPanel->SetMarginLeft(-(kGap + list.width()) / 2);
         m_savePanel->SetMarginLeft((join.width() + kGap) / 2);
         m_savePanel->SetMarginTop(0);

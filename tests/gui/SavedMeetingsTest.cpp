@@ -398,6 +398,59 @@ TEST_F(SavedMeetings, ThePanelKeepsItsNamesAndSizes)
     EXPECT_FALSE(Panel().m_deleteSavebutton->isVisibleTo(&panel));
 }
 
+// A small window gives the panel less height than its form has: the rows in
+// view, the buttons and the fields under the picture stay inside it, the
+// list and the picture giving way, the picture left out once too small; at
+// the form's height and above, again too, the picture keeps its own size.
+TEST(SavePanel, GivenLessHeightItKeepsItsRowsButtonsAndFieldsInside)
+{
+    QWidget window;
+    window.resize(1024, 640);
+    C_TSavePanel panel(&window, nullptr);
+    for (const char* name : {"Revue", "Ancienne", "Atelier", "Bilan", "Cours", "Dossier", "Essai", "Forum", "Gala"}) {
+        auto* row = new QTreeWidgetItem(panel.ui.treeHistoric, 0x10);
+        row->setText(0, QLatin1String(name));
+        row->setSizeHint(0, QSize(200, 37));
+    }
+    panel.SelectMeeting(0x10);
+    panel.ui.m_previewPageMeetingName->setText(QStringLiteral("Revue"));
+    panel.ui.m_previewPageDate->setText(QStringLiteral("Tuesday, 5 March 2024"));
+    panel.ui.m_previewPageUserList->setText(QStringLiteral("Ann, Bob"));
+    window.show();
+    const int form = panel.height();
+    const struct
+    {
+        int height;
+        bool wholePicture;
+        bool picture;
+    } cases[] = {{form + 200, true, true}, {form, true, true},  {300, false, true},  {250, false, true},
+                 {200, false, true},       {150, false, false}, {120, false, false}, {form, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        panel.resize(panel.width(), c.height);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panel.height(), c.height);
+        const auto inside = [&](const QWidget& part) {
+            const QRect rect(part.mapTo(&panel, QPoint(0, 0)), part.size());
+            return panel.rect().contains(rect);
+        };
+        const QWidget* parts[] = {panel.ui.treeHistoric, panel.ui.m_renameSavebutton, panel.ui.m_deleteSavebutton,
+                                  panel.ui.roomPreview,  panel.ui.m_previewPageDate,  panel.ui.m_previewPageUserList};
+        for (const QWidget* part : parts)
+            EXPECT_TRUE(inside(*part) || (part == panel.ui.roomPreview && !c.picture))
+                << part->objectName().toStdString() << " at " << part->mapTo(&panel, QPoint(0, 0)).y() << " height "
+                << part->height();
+        QTreeWidget& tree = *panel.ui.treeHistoric;
+        EXPECT_GE(tree.viewport()->height(), 37) << "a row shows whole";
+        EXPECT_EQ(panel.ui.roomPreview->minimumSize() == QSize(238, 238), c.wholePicture);
+        EXPECT_EQ(panel.ui.roomPreview->isVisibleTo(&panel), c.picture);
+        if (c.picture) {
+            EXPECT_GE(panel.ui.roomPreview->height(), 64);
+        }
+    }
+}
+
 TEST_F(SavedMeetings, BeforeASelectionALanguageChangeSaysThereIsNoSave)
 {
     Catalogue();

@@ -6,20 +6,19 @@
 // board beside the join panel. A click on Salon's tile enters the room's
 // table, leaving it brings the rooms back, and a code typed in the join
 // panel still enters the table.
+#include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 #include "WindowClose.h"
 
-#include "manager/C_TSaveManager.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/TempFolder.h"
 
 #include <QColor>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QRect>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <string>
@@ -106,7 +105,7 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
     // The shipped main package is 1.0.0: the first start installs the
     // served one before its home script runs, which shows the window.
-    EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.2"))) << ann.Trace();
+    EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.3"))) << ann.Trace();
     EXPECT_NE(ann.Window(QStringLiteral("corvale")), 0UL) << ann.Trace();
 
     // An address without account leads to the account panel.
@@ -172,14 +171,7 @@ TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackF
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann-home-saves"));
-    // Dated saves sit in "<year>/<month>/<date time>/" under the save root.
-    const QString saved = ann.CustomConfFolder() + QStringLiteral("../Save/2024/03/2024-03-05 14-07-09/");
-    ASSERT_TRUE(QDir().mkpath(saved));
-    QFile descriptor(saved + QStringLiteral("save.vrso"));
-    ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly));
-    descriptor.write("version=4\nRevue\nSample\n2a2b3c4d5e\n0\n2024.03.05 14:07:09\n0\n1f:Bob\n");
-    descriptor.close();
-    C_TSaveManager::RecordFileHash(saved + QStringLiteral("save.vrso"));
+    ASSERT_TRUE(WriteSavedMeeting(ann));
 
     ann.SetSignInShownLine(kSignInShown);
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
@@ -227,6 +219,50 @@ TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackF
     ASSERT_GE(again.size(), 3u) << ann.Trace();
     for (size_t index = 0; index < 3; ++index)
         EXPECT_EQ(TilePlace(again[index]), TilePlace(tiles[index])) << "tile " << index + 1;
+}
+
+// Ann's home in the default window, a saved meeting in her folder: her
+// rooms' tiles fill the width the side panel leaves, and the list of saves
+// lies under them, as tall as the window leaves it, its rows and buttons
+// inside the window.
+TEST(HomePackageClient, TheSavedMeetingsListLiesWholeInTheDefaultWindow)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--home-package")}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann-home-small"));
+    ASSERT_TRUE(WriteSavedMeeting(ann));
+
+    ann.SetSignInShownLine(kSignInShown);
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(SignInToTheHome(ann)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    // Her five rooms take two rows of tiles: the list has what is left below.
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > 1 saved meetings listed at"), 1, kWindowReactionMs)) << ann.Trace();
+    // A click on its row shows the save, its rename and delete buttons with it.
+    const QRegularExpression rowLine(QStringLiteral("Vorlequin > saved meeting row Revue at (\\d+),(\\d+)"));
+    QRegularExpressionMatch row;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            row = rowLine.match(ann.Output(), ann.Output().lastIndexOf(QStringLiteral("saved meetings listed at")));
+            return row.hasMatch();
+        },
+        kWindowReactionMs);
+    ASSERT_TRUE(row.hasMatch()) << ann.Trace();
+    DisplayKeyboard window;
+    QPoint origin;
+    ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
+        << window.LastError().toStdString();
+    const QString shown = QStringLiteral("UI Vorlequin > saved meeting shown: Revue");
+    ASSERT_TRUE(ann.WaitAfter(shown, [&] {
+        return ann.Click(origin + QPoint(row.captured(1).toInt(), row.captured(2).toInt()));
+    })) << ann.Trace();
+    EXPECT_TRUE(SavedMeetingsWhole(ann, shown));
+    Keep(SettledPicture(ann), QStringLiteral("home-saves-default-window.png"));
 }
 
 // Ann keeps a meeting of her Cabinet as she leaves it by the door. The home

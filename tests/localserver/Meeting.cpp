@@ -2,12 +2,17 @@
 
 #include "LocalServerProcess.h"
 
+#include "manager/C_TSaveManager.h"
 #include "support/C_TLoopbackPeer.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRect>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -374,6 +379,85 @@ QMap<QString, QPoint> LoggedPlaces(const QString& output, const QString& prefix)
         return ::testing::AssertionFailure() << "the table did not start from the save\n" << who.Trace();
     if (name != nullptr)
         *name = first.captured(1);
+    return ::testing::AssertionSuccess();
+}
+
+bool WriteSavedMeeting(const SeatedClient& who)
+{
+    // Dated saves sit in "<year>/<month>/<date time>/" under the save root.
+    const QString saved = who.CustomConfFolder() + QStringLiteral("../Save/2024/03/2024-03-05 14-07-09/");
+    QFile descriptor(saved + QStringLiteral("save.vrso"));
+    if (!QDir().mkpath(saved) || !descriptor.open(QIODevice::WriteOnly)
+        || descriptor.write("version=4\nRevue\nSample\n2a2b3c4d5e\n0\n2024.03.05 14:07:09\n0\n1f:Bob\n") < 0)
+        return false;
+    descriptor.close();
+    C_TSaveManager::RecordFileHash(descriptor.fileName());
+    return true;
+}
+
+::testing::AssertionResult SavedMeetingsWhole(SeatedClient& who, const QString& shownLine)
+{
+    // The window shows at a small size before it takes its own.
+    QImage picture;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            picture = SettledPicture(who);
+            return picture.size() == QSize(1024, 640);
+        },
+        kWindowReactionMs);
+    if (picture.size() != QSize(1024, 640))
+        return ::testing::AssertionFailure()
+               << "the window is " << picture.width() << "x" << picture.height() << ", not its default size\n"
+               << who.Trace();
+    static const QRegularExpression extentLine(
+        QStringLiteral("Vorlequin > saved meetings panel from (-?\\d+),(-?\\d+) to (-?\\d+),(-?\\d+)"));
+    static const QRegularExpression placeLine(
+        QStringLiteral("Vorlequin > saved meeting (row .+|rename|delete) at (-?\\d+),(-?\\d+)"));
+    // The extent and the places of the layout that follows the line, the
+    // rows and both buttons logged once the panel shows a save.
+    QRect extent;
+    QMap<QString, QPoint> places;
+    const auto laidOut = [&] {
+        const QString output = who.Output();
+        const int shown = output.lastIndexOf(shownLine);
+        if (shown < 0)
+            return false;
+        extent = QRect();
+        places.clear();
+        for (auto it = extentLine.globalMatch(output, shown); it.hasNext();) {
+            const QRegularExpressionMatch line = it.next();
+            extent = QRect(QPoint(line.captured(1).toInt(), line.captured(2).toInt()),
+                           QPoint(line.captured(3).toInt(), line.captured(4).toInt()));
+        }
+        for (auto it = placeLine.globalMatch(output, shown); it.hasNext();) {
+            const QRegularExpressionMatch line = it.next();
+            places.insert(line.captured(1), QPoint(line.captured(2).toInt(), line.captured(3).toInt()));
+        }
+        return extent.isValid() && places.contains(QStringLiteral("rename"))
+               && places.contains(QStringLiteral("delete"))
+               && std::any_of(places.keyBegin(), places.keyEnd(),
+                              [](const QString& what) { return what.startsWith(QStringLiteral("row ")); });
+    };
+    if (!C_TLoopbackPeer::WaitUntil(laidOut, kWindowReactionMs))
+        return ::testing::AssertionFailure()
+               << "no rows and buttons logged after \"" << shownLine.toStdString() << "\"\n"
+               << who.Trace();
+    const auto describe = [](const QRect& rect) {
+        return QStringLiteral("%1,%2 to %3,%4")
+            .arg(rect.left())
+            .arg(rect.top())
+            .arg(rect.right())
+            .arg(rect.bottom())
+            .toStdString();
+    };
+    if (!picture.rect().contains(extent))
+        return ::testing::AssertionFailure()
+               << "the panel lies from " << describe(extent) << ", past the window's " << describe(picture.rect());
+    for (auto place = places.cbegin(); place != places.cend(); ++place)
+        if (!extent.contains(place.value()))
+            return ::testing::AssertionFailure()
+                   << place.key().toStdString() << " at " << place.value().x() << "," << place.value().y()
+                   << " lies outside the panel's " << describe(extent);
     return ::testing::AssertionSuccess();
 }
 

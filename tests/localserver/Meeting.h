@@ -109,3 +109,12 @@ bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at);
 // the row's text.
 ::testing::AssertionResult OpenTheFirstSavedMeeting(SeatedClient& who, const QString& homeLine,
                                                     QString* name = nullptr);
+// Writes a saved meeting "Revue" of the sample package, with Bob among its
+// guests, into the participant's save folder as a meeting kept on 5 March
+// 2024 left it; before the client starts, which lists it.
+bool WriteSavedMeeting(const SeatedClient& who);
+// Whether the window, at its default size of 1024 x 640, shows its list of
+// saved meetings whole, as laid out once the window logged `shownLine`: the
+// extent the panel logged next, and the centres of its rows and of its
+// rename and delete buttons, lie inside the window's picture.
+::testing::AssertionResult SavedMeetingsWhole(SeatedClient& who, const QString& shownLine);

@@ -140,6 +140,36 @@ TEST_F(SavedMeeting, AProjectFileGivenAtStartOpensAtTheHomePageAndIsAutoSaved)
     m_clients.clear();
 }
 
+// Without a home script the window lays out its join panel and its list of
+// saved meetings itself: in the default window the list, with a save in
+// Ann's folder, lies whole inside it.
+TEST_F(SavedMeeting, TheWindowsOwnHomeShowsItsSavedMeetingsWholeInTheDefaultWindow)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    ASSERT_TRUE(data.Write("rooms.json", R"({
+  "accounts": [{ "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" }],
+  "rooms": [{ "name": "Bureau", "code": "BUREAU4", "kind": "ordinary", "owner": "ann@corvale.local",
+              "package": "Sample" }]
+})"));
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--rooms"), data.File("rooms.json")}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    m_clients.push_back(std::make_unique<SeatedClient>(QStringLiteral("ann-saves-small")));
+    SeatedClient& ann = *m_clients.back();
+    ASSERT_TRUE(WriteSavedMeeting(ann));
+
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    EXPECT_TRUE(SavedMeetingsWhole(ann, QStringLiteral("UI Vorlequin > saved meeting shown: Revue")));
+    Keep(SettledPicture(ann), QStringLiteral("saved-meetings-default-window.png"));
+    m_clients.clear();
+}
+
 // Where the client last logged a part of its saved-meetings panel ("row
 // Revue", "rename"): its centre in the main window.
 bool LoggedPlace(const QString& output, const QString& what, QPoint* place)

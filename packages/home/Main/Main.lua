@@ -42,6 +42,11 @@ local TILES_PER_ROW = 3
 -- The saved meetings' list keeps this distance from the tiles and from the
 -- window's borders.
 local SAVES_GAP = 24
+-- The list's own height, as the window builds it, and the least it is
+-- given, where its rows, its buttons and the save's date and guests still
+-- show.
+local SAVES_HEIGHT = 364
+local SAVES_LEAST_HEIGHT = 120
 
 -- Sign-in states carried by "OnLoginStatusChanged".
 local STATUS_LOGGED = 1
@@ -185,6 +190,10 @@ local function ShowSaves(rooms, area)
         left = JOIN_MARGIN
         top = tilesTop + rows * (TILE_HEIGHT + TILE_GAP) - TILE_GAP + SAVES_GAP
     end
+    -- Its own height where the board has it, else what is left above the
+    -- bottom border: the list and its preview shrink to it.
+    local room = ZEK.Renderer():GetHeight() - top - SAVES_GAP
+    panel:SetHeight(math.max(SAVES_LEAST_HEIGHT, math.min(SAVES_HEIGHT, room)))
     Place(panel, DOCK_TOP_LEFT, left, top)
     panel:SetVisible(true)
     Log(string.format("%d saved meetings listed at %d, %d", saves, left, top))
