@@ -2,12 +2,9 @@
 // corvale-localserver: the sample table takes the room through it, reads the
 // room's entry, changes it and finds the user's own room; and a key opens a
 // message box whose answer comes back to the script by its id.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
-
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QRegularExpression>
 
@@ -17,20 +14,15 @@
 
 namespace {
 
-TEST(AppClient, TheTableReadsItsRoomAndHearsTheAnswerOfItsMessageBox)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using AppClient = C_TMeetingFixture;
 
+TEST_F(AppClient, TheTableReadsItsRoomAndHearsTheAnswerOfItsMessageBox)
+{
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
-    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Trace();
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
-    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
 
     // Each table takes the room through the application object; bob comes

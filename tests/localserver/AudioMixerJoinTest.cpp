@@ -2,7 +2,7 @@
 // participant slots, every participant's record adds its slot, and the mix
 // plays through the device module that the user folder's "media.conf" names
 // (the fake one, whose playout lands in a file).
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "SeatedClient.h"
 
 #include "support/TempFolder.h"
@@ -18,15 +18,10 @@
 
 namespace {
 
-TEST(AudioMixerJoin, TheJoinSizesTheMixerAndEachParticipantJoinsIt)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using AudioMixerJoin = C_TMeetingFixture;
 
+TEST_F(AudioMixerJoin, TheJoinSizesTheMixerAndEachParticipantJoinsIt)
+{
     SeatedClient ann(QStringLiteral("ann"));
     SeatedClient bob(QStringLiteral("bob"));
     TempFolder played;
@@ -37,8 +32,8 @@ TEST(AudioMixerJoin, TheJoinSizesTheMixerAndEachParticipantJoinsIt)
     conf.write("{\"audio_device\": \"fake\", \"output\": \"" + output.toUtf8() + "\"}");
     conf.close();
     for (SeatedClient* client : {&ann, &bob}) {
-        ASSERT_TRUE(client->Start(server.ClientConfFile())) << client->Trace();
-        ASSERT_TRUE(client->SignIn(server, client->Name() + QStringLiteral("@corvale.local")));
+        ASSERT_TRUE(client->Start(m_server.ClientConfFile())) << client->Trace();
+        ASSERT_TRUE(client->SignIn(m_server, client->Name() + QStringLiteral("@corvale.local")));
         ASSERT_TRUE(client->TypeCode(QStringLiteral("SALON1")));
         ASSERT_TRUE(client->WaitFor(kSessionStarted)) << client->Trace();
     }

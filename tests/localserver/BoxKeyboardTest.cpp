@@ -3,12 +3,9 @@
 // the name there selected, so a name typed at once replaces it and Return
 // saves under it. Keys that reach the main window while the box is open go
 // to the box: none draws or asks anything on the board.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
-
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -42,16 +39,12 @@ QStringList SaveNames(const QString& folder)
     return names;
 }
 
-TEST(BoxKeyboard, TheSaveBoxTakesTheNameTypedAtOnceAndNoKeyReachesTheBoardUnderIt)
+using BoxKeyboard = C_TMeetingFixture;
+
+TEST_F(BoxKeyboard, TheSaveBoxTakesTheNameTypedAtOnceAndNoKeyReachesTheBoardUnderIt)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann-box"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("CABINET5")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("CABINET5")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     QPoint door;

@@ -3,13 +3,11 @@
 // active one shows in bob's pop-up, a frameless window of its own at the
 // bottom right of his screen, above the edge by 15 pixels and 8 pixels from
 // the side. The screen's picture stays with the test's output.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -41,22 +39,17 @@ bool PopUpPlace(const QString& output, QRect* place)
     return found;
 }
 
-TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using ChatPopUp = C_TMeetingFixture;
 
+TEST_F(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
+{
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
-    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSidePanelShown)) << bob->Trace();
     if (!bob->WaitFor(kRoomChatShown, 1, kWindowReactionMs))
         GTEST_SKIP() << "this client keeps no room chat";
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
-    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kRoomChatShown)) << ann->Trace();
     ASSERT_TRUE(ann->Place(0, 0));
 
@@ -120,22 +113,15 @@ TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
 // hides his message field: his click there and what he types reach the room.
 // The pop-up stands clear of bob's message field, where he answers while it
 // shows, and of the chat's last lines above it.
-TEST(ChatPopUp, NeverCoversBobsMessageFieldWhileHeAnswersInIt)
+TEST_F(ChatPopUp, NeverCoversBobsMessageFieldWhileHeAnswersInIt)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
-    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
     if (!bob->WaitFor(kRoomChatShown, 1, kWindowReactionMs))
         GTEST_SKIP() << "this client keeps no room chat";
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
-    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Trace();
     ASSERT_TRUE(ann->Place(0, 0));
     const QImage annPicture = SettledPicture(*ann);

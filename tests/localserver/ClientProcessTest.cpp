@@ -60,12 +60,20 @@ bool WaitForOutput(ClientProcess& client, const QStringList& texts, int timeoutM
            && std::all_of(texts.cbegin(), texts.cend(), [&](const QString& text) { return output.contains(text); });
 }
 
-// Signs in through the client's panels as a person does: the account's
-// address, then the password it leads to, each with Return; the join panel
-// follows.
-::testing::AssertionResult SignIn(DisplayKeyboard& keyboard, LocalServerProcess& server, ClientProcess& client,
-                                  const QString& address)
+// Starts the client in the home folder; once it shows the login panel, its
+// window takes the keyboard, which signs in through the client's panels as a
+// person does: the account's address, then the password it leads to, each
+// with Return; the join panel follows.
+::testing::AssertionResult StartAndSignIn(DisplayKeyboard& keyboard, LocalServerProcess& server, ClientProcess& client,
+                                          const TempFolder& home, const QString& address)
 {
+    if (!client.Start(home.Path(), server.ClientConfFile()))
+        return ::testing::AssertionFailure() << "the client did not start";
+    if (!WaitForOutput(client, {QStringLiteral("UI Vorlequin > login panel shown")}))
+        return ::testing::AssertionFailure() << "no login panel\n" << client.Output().toStdString();
+    if (!keyboard.Focus(client.Pid(), QStringLiteral("corvale")))
+        return ::testing::AssertionFailure()
+               << "the keyboard did not reach the window: " << keyboard.LastError().toStdString();
     const struct
     {
         QString typed;
@@ -192,13 +200,8 @@ TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
 
     TempFolder home;
     ClientProcess client;
-    ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
-    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > login panel shown")}))
-        << client.Output().toStdString();
-
     DisplayKeyboard keyboard;
-    ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
-    ASSERT_TRUE(SignIn(keyboard, server, client, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(StartAndSignIn(keyboard, server, client, home, QStringLiteral("ann@corvale.local")));
     Keep(GrabPainted(), QStringLiteral("client-signed-in.png"));
 
     // Nobody ticked "remember": the settings keep the login and no password.
@@ -257,13 +260,8 @@ TEST(ClientProcess, ARefusedJoinEndsWithItsCodeAndGivesTheJoinPanelBack)
             SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
         TempFolder home;
         ClientProcess client;
-        ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
-        ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > login panel shown")}))
-            << client.Output().toStdString();
-
         DisplayKeyboard keyboard;
-        ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
-        ASSERT_TRUE(SignIn(keyboard, server, client, QStringLiteral("bob@corvale.local")));
+        ASSERT_TRUE(StartAndSignIn(keyboard, server, client, home, QStringLiteral("bob@corvale.local")));
 
         ASSERT_TRUE(keyboard.Type(QLatin1String(c.code)));
         ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));

@@ -115,9 +115,7 @@ TEST(ConverterClient, TheConverterEndsWithItsKilledClientAndTheNextStartRemovesI
     ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kConvertRooms));
     LocalServerProcess server;
     QString reason;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     // The client's own temporary folder: what is found there is its.

@@ -1,12 +1,10 @@
 // A client that dies at the table leaves a crash report, and the next start
 // of that client hands it to the deployment at sign-in, packed with the logs.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,17 +25,12 @@ QStringList Listed(const QString& archive)
     return QString::fromUtf8(tar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-TEST(CrashReport, ASeatedClientKilledBySegvSendsItsReportAtTheNextSignIn)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using CrashReport = C_TMeetingFixture;
 
+TEST_F(CrashReport, ASeatedClientKilledBySegvSendsItsReportAtTheNextSignIn)
+{
     SeatedClient ann(QStringLiteral("ann-crash"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     const qint64 pid = ann.Pid();
 
@@ -56,20 +49,20 @@ TEST(CrashReport, ASeatedClientKilledBySegvSendsItsReportAtTheNextSignIn)
     EXPECT_TRUE(reportFile.readAll().startsWith("signal 11\nversion 1.6.8.5680\nbacktrace:\n"));
     reportFile.close();
 
-    ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.Restart(m_server.ClientConfFile())) << ann.Trace();
     // The restarted client remembers the address: its form opens at the
     // password step.
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
-    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/sendlog/ -> 200"), 1, 20000))
-        << server.Lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/sendlog/ -> 200"), 1, 20000))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
 
-    const QStringList kept = QDir(data.File(QStringLiteral("sendlog"))).entryList(QDir::Files);
+    const QStringList kept = QDir(m_data.File(QStringLiteral("sendlog"))).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
     EXPECT_TRUE(kept.first().startsWith(QLatin1String("v1.6.8.5680-"))
                 && kept.first().endsWith(QLatin1String("-corvale-ann@corvale.local.zip")))
         << kept.first().toStdString();
-    const QStringList listed = Listed(data.File(QStringLiteral("sendlog/")) + kept.first());
+    const QStringList listed = Listed(m_data.File(QStringLiteral("sendlog/")) + kept.first());
     EXPECT_TRUE(listed.contains(QStringLiteral("archive/") + report)) << listed.join(' ').toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("archive/Log-0.txt"))) << listed.join(' ').toStdString();
     EXPECT_TRUE(QDir(crashFolder).entryList(QDir::Files).isEmpty()) << "a sent report is gone";

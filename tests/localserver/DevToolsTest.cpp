@@ -1,11 +1,10 @@
 // The developer window of a client seated at a table of corvale-localserver:
 // Ctrl+D shows it beside the main window with its docked panels, and hides
 // it again; the next start of the client shows it where it was moved.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +14,13 @@ namespace {
 
 const QString kDevTools = QStringLiteral("corvale - developer tools");
 
-TEST(DevTools, CtrlDShowsTheDeveloperWindowAtTheTableAndHidesIt)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using DevTools = C_TMeetingFixture;
 
+TEST_F(DevTools, CtrlDShowsTheDeveloperWindowAtTheTableAndHidesIt)
+{
     SeatedClient ann(QStringLiteral("ann"));
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(m_server, QStringLiteral("ann@corvale.local")));
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kTableEntered)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
@@ -122,7 +116,7 @@ TEST(DevTools, CtrlDShowsTheDeveloperWindowAtTheTableAndHidesIt)
     EXPECT_TRUE(ann.Running()) << ann.Trace();
 
     // ... and the next start of the client shows the window where it was.
-    ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.Restart(m_server.ClientConfFile())) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+d"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > shown"))) << ann.Trace();
     DisplayKeyboard restarted;

@@ -4,8 +4,8 @@
 // page. Its name is built to break a shell line; nothing runs from it. A
 // pasted spreadsheet is read by the script, a PDF of 51 pages refused, and a
 // text document dragged from another window onto Ann's board reaches Bob's.
+#include "C_TMeetingFixture.h"
 #include "ClipboardLink.h"
-#include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
@@ -87,27 +87,26 @@ int GeneratedPages(const SeatedClient& client)
     return generated.entryList({QStringLiteral("*_b.png"), QStringLiteral("*_b.jpg")}, QDir::Files).size();
 }
 
-TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
+class DocumentDrop : public C_TMeetingFixture
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    for (const char* tool : {"xclip", "mutool"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            SKIP_OR_FAIL_WITHOUT_TOOL(std::string(tool) + " is not installed");
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+protected:
+    DocumentDrop()
+        : C_TMeetingFixture(kPasteTools)
+    {
+    }
+};
 
+TEST_F(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
+{
     TempFolder documents;
     const QString pdf = documents.File(QStringLiteral("a\"b; $(touch X) 'c.pdf"));
     ASSERT_TRUE(WritePdf(pdf, 3));
 
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
-    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Trace();
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
-    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
     const QImage bobBefore = PictureWithTokens(*bob, 4);
     const std::vector<S_TTokenSpot> bobTokens = TokensIn(bobBefore);

@@ -4,13 +4,12 @@
 // stay in sight for 11 pages as for 36, and a click on the stack turns its
 // top page; a text file becomes a note on the table of whoever sits there,
 // also of a participant who enters the permanent room later.
+#include "C_TMeetingFixture.h"
 #include "ClipboardLink.h"
-#include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
 #include <QColor>
@@ -22,11 +21,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -116,21 +113,21 @@ std::string Name(const QColor& colour)
     return "no page's colour";
 }
 
-TEST(DocumentStack, ElevenAndThirtySixPagesLeaveTheBoardInSightTheFirstPageOnTop)
+class DocumentStack : public C_TMeetingFixture
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    for (const char* tool : {"xclip", "mutool"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            SKIP_OR_FAIL_WITHOUT_TOOL(std::string(tool) + " is not installed");
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+protected:
+    DocumentStack()
+        : C_TMeetingFixture(kPasteTools)
+    {
+    }
+};
+
+TEST_F(DocumentStack, ElevenAndThirtySixPagesLeaveTheBoardInSightTheFirstPageOnTop)
+{
     TempFolder documents;
 
     SeatedClient ann(QStringLiteral("ann-stacks"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     // The board, 512 pixels square, is centred on the table's origin, which
@@ -208,17 +205,17 @@ TEST(DocumentStack, ElevenAndThirtySixPagesLeaveTheBoardInSightTheFirstPageOnTop
 // The note's paper, the pale yellow of the sample's "note.png".
 const QColor kNotePaper(255, 243, 176);
 
-TEST(TextNote, APastedTextFileBecomesANoteThatALaterParticipantSeesToo)
+class TextNote : public C_TMeetingFixture
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-        SKIP_OR_FAIL_WITHOUT_TOOL("xclip is not installed");
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+protected:
+    TextNote()
+        : C_TMeetingFixture({{QStringLiteral("xclip"), "xclip is not installed"}})
+    {
+    }
+};
 
+TEST_F(TextNote, APastedTextFileBecomesANoteThatALaterParticipantSeesToo)
+{
     // 3000 characters of words, lines of some 60.
     TempFolder documents;
     const QString path = documents.File(QStringLiteral("minutes.txt"));
@@ -232,7 +229,7 @@ TEST(TextNote, APastedTextFileBecomesANoteThatALaterParticipantSeesToo)
     }
 
     SeatedClient ann(QStringLiteral("ann-note"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     ASSERT_FALSE(PictureWithTokens(ann, 4).isNull()) << ann.Trace();
@@ -258,7 +255,7 @@ TEST(TextNote, APastedTextFileBecomesANoteThatALaterParticipantSeesToo)
     // Bob enters the permanent room afterwards: the room kept the note, and
     // his table shows it as hers does.
     SeatedClient bob(QStringLiteral("bob-note"));
-    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob.WaitFor(kSessionStarted)) << bob.Trace();
     ASSERT_TRUE(bob.Place(0, 0));
     QImage bobNote;

@@ -6,6 +6,7 @@
 // board beside the join panel. A click on Salon's tile enters the room's
 // table, leaving it brings the rooms back, and a code typed in the join
 // panel still enters the table.
+#include "C_TMeetingFixture.h"
 #include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -13,7 +14,6 @@
 #include "WindowClose.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/TempFolder.h"
 
 #include <QColor>
 #include <QImage>
@@ -81,6 +81,20 @@ bool SignInToTheHome(SeatedClient& ann)
            && ann.TypeCode(QStringLiteral("corvale")) && ann.WaitFor(kHomeShown);
 }
 
+// Ann's client led by the home script: started, signed in to its home, the
+// window at the screen's corner.
+::testing::AssertionResult StartAtTheHome(SeatedClient& ann, LocalServerProcess& server)
+{
+    ann.SetSignInShownLine(kSignInShown);
+    if (!ann.Start(server.ClientConfFile()))
+        return ::testing::AssertionFailure() << "the client did not start\n" << ann.Trace();
+    if (!SignInToTheHome(ann))
+        return ::testing::AssertionFailure() << "no home\n" << ann.Trace();
+    if (!ann.Place(0, 0))
+        return ::testing::AssertionFailure() << "the window could not be placed";
+    return ::testing::AssertionSuccess();
+}
+
 std::string TilePlace(const QRect& rect)
 {
     return QStringLiteral("%1x%2 at %3,%4")
@@ -91,18 +105,20 @@ std::string TilePlace(const QRect& rect)
         .toStdString();
 }
 
-TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
+class HomePackageClient : public C_TMeetingFixture
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason, {QStringLiteral("--home-package")}))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+protected:
+    HomePackageClient()
+        : C_TMeetingFixture({}, {QStringLiteral("--home-package")})
+    {
+    }
+};
 
+TEST_F(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
+{
     SeatedClient ann(QStringLiteral("ann-home"));
     ann.SetSignInShownLine(kSignInShown);
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
     // The shipped main package is 1.0.0: the first start installs the
     // served one before its home script runs, which shows the window.
     EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.3"))) << ann.Trace();
@@ -113,7 +129,7 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > account panel shown"))) << ann.Trace();
 
     // The next start keeps the installed home package and signs Ann in.
-    ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.Restart(m_server.ClientConfFile())) << ann.Trace();
     ASSERT_TRUE(SignInToTheHome(ann)) << ann.Trace();
     for (const QString& room : {QStringLiteral("Salon"), QStringLiteral("Atelier"), QStringLiteral("Grenier")})
         EXPECT_TRUE(ann.Output().contains(QStringLiteral("Main > room %1 tile").arg(room))) << room.toStdString();
@@ -161,22 +177,12 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
 // list of saves before the home script starts again, and gives way to the
 // script's layout once it runs, which lists them clear of the tiles: the
 // rooms' tiles come back whole, as her first home showed them.
-TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackFromARoom)
+TEST_F(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackFromARoom)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason, {QStringLiteral("--home-package")}))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-
     SeatedClient ann(QStringLiteral("ann-home-saves"));
     ASSERT_TRUE(WriteSavedMeeting(ann));
 
-    ann.SetSignInShownLine(kSignInShown);
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(SignInToTheHome(ann)) << ann.Trace();
-    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(StartAtTheHome(ann, m_server));
 
     // Three whole tiles: the headers as wide and tall as the first home's.
     const auto tilesWhole = [&](const std::vector<QRect>& expected, QImage* picture) {
@@ -225,22 +231,12 @@ TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackF
 // rooms' tiles fill the width the side panel leaves, and the list of saves
 // lies under them, as tall as the window leaves it, its rows and buttons
 // inside the window.
-TEST(HomePackageClient, TheSavedMeetingsListLiesWholeInTheDefaultWindow)
+TEST_F(HomePackageClient, TheSavedMeetingsListLiesWholeInTheDefaultWindow)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason, {QStringLiteral("--home-package")}))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-
     SeatedClient ann(QStringLiteral("ann-home-small"));
     ASSERT_TRUE(WriteSavedMeeting(ann));
 
-    ann.SetSignInShownLine(kSignInShown);
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(SignInToTheHome(ann)) << ann.Trace();
-    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(StartAtTheHome(ann, m_server));
     // Her five rooms take two rows of tiles: the list has what is left below.
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > 1 saved meetings listed at"), 1, kWindowReactionMs)) << ann.Trace();
     // A click on its row shows the save, its rename and delete buttons with it.
@@ -268,20 +264,10 @@ TEST(HomePackageClient, TheSavedMeetingsListLiesWholeInTheDefaultWindow)
 // Ann keeps a meeting of her Cabinet as she leaves it by the door. The home
 // she comes back to lists it beside the rooms' tiles, all of which stay
 // whole where her first home drew them, and the list opens it again.
-TEST(HomePackageClient, AMeetingKeptAtTheDoorIsListedBesideTheTilesAndOpensFromTheHome)
+TEST_F(HomePackageClient, AMeetingKeptAtTheDoorIsListedBesideTheTilesAndOpensFromTheHome)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason, {QStringLiteral("--home-package")}))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-
     SeatedClient ann(QStringLiteral("ann-home-kept"));
-    ann.SetSignInShownLine(kSignInShown);
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(SignInToTheHome(ann)) << ann.Trace();
-    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(StartAtTheHome(ann, m_server));
     // The tiles once they are all drawn, and, given the first home's, once
     // they are all back where it had them.
     const auto tilesOnScreen = [&](const std::vector<QRect>& expected, QImage* picture) {

@@ -7,12 +7,9 @@
 // back from a file. Big pooled blocks are counted apart: whether one more of
 // them is alive at the join panel follows what was drawn last, not the
 // number of rounds.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
-
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -79,17 +76,12 @@ S_TResident Resident(qint64 pid)
     return resident;
 }
 
-TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using LeaveEnterRounds = C_TMeetingFixture;
 
+TEST_F(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
+{
     SeatedClient ann(QStringLiteral("ann-rounds"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
 
     constexpr int kRounds = 10;

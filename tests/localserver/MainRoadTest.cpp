@@ -2,14 +2,12 @@
 // corvale-localserver: a refused sign-in, the close button at the table and
 // outside it. Every step must end on a page the person can act on; pictures
 // of each state stay with the test's output.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 #include "WindowClose.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QImage>
 
@@ -22,19 +20,15 @@ const QString kMainRoadJoinPanel = QStringLiteral("UI Vorlequin > join panel sho
 
 } // namespace
 
+using MainRoad = C_TMeetingFixture;
+
 // A wrong password is answered once by the backend, and the sign-in panel
 // comes back with the reason over the page's background; the right password
 // then signs in.
-TEST(MainRoad, AWrongPasswordGivesTheSignInPanelBackWithItsReason)
+TEST_F(MainRoad, AWrongPasswordGivesTheSignInPanelBackWithItsReason)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann"));
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kMainRoadLoginPanel)) << ann.Trace();
 
     const QImage signIn = SettledPicture(ann);
@@ -42,12 +36,12 @@ TEST(MainRoad, AWrongPasswordGivesTheSignInPanelBackWithItsReason)
     EXPECT_LT(BlackShare(signIn), 0.25) << "the page's background shows around the panel";
 
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
-    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/exists -> 200"), 1, 20000));
+    ASSERT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/users/exists -> 200"), 1, 20000));
     ASSERT_TRUE(ann.WaitAfter(
         kMainRoadLoginPanel, [&] { return ann.TypeCode(QStringLiteral("not-the-password")); }, 20000))
         << ann.Trace();
-    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 401"), 1, 20000));
-    EXPECT_EQ(server.CountLines(QStringLiteral("POST /api/users/login")), 1) << "a refused password is sent once";
+    ASSERT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/users/login -> 401"), 1, 20000));
+    EXPECT_EQ(m_server.CountLines(QStringLiteral("POST /api/users/login")), 1) << "a refused password is sent once";
 
     const QImage refused = SettledPicture(ann);
     Keep(refused, QStringLiteral("mainroad-refused.png"));
@@ -56,25 +50,19 @@ TEST(MainRoad, AWrongPasswordGivesTheSignInPanelBackWithItsReason)
     // The panel holds the keyboard again: the right password signs in.
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+a")));
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
-    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 200"), 1, 20000))
-        << server.Lines().join('\n').toStdString();
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/users/login -> 200"), 1, 20000))
+        << m_server.Lines().join('\n').toStdString();
     EXPECT_TRUE(ann.WaitFor(kMainRoadJoinPanel, 1, 20000)) << ann.Trace();
 }
 
 // The close button at the table asks the table's script, whose answer ends
 // the table: the join panel comes back under the plain title. Outside a
 // table the close button ends the client, which ends by itself with status 0.
-TEST(MainRoad, TheCloseButtonLeavesTheTableForTheJoinPanelThenEndsTheClientWithStatusZero)
+TEST_F(MainRoad, TheCloseButtonLeavesTheTableForTheJoinPanelThenEndsTheClientWithStatusZero)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann"));
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(m_server, QStringLiteral("ann@corvale.local")));
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kTableEntered)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
@@ -95,6 +83,7 @@ TEST(MainRoad, TheCloseButtonLeavesTheTableForTheJoinPanelThenEndsTheClientWithS
     Keep(joinPage, QStringLiteral("mainroad-after-the-table.png"));
     EXPECT_LT(BlackShare(joinPage), 0.25) << "the join panel stands on the page's background";
 
+    QString reason;
     ASSERT_TRUE(AskWindowToClose(home, &reason)) << reason.toStdString();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&ann] { return !ann.Running(); }, 15000)) << ann.Trace();
     EXPECT_EQ(ann.Ended(), QStringLiteral("ended with code 0")) << ann.Trace();

@@ -51,9 +51,7 @@ TEST(PackageMadeClient, WhatAPackageMakesIsRefusedPastItsBound)
     ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kMakeProbeRooms));
     LocalServerProcess server;
     QString reason;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann"));

@@ -2,11 +2,10 @@
 // with either board: each page's background reaches the borders, with no
 // band of another shade (a frame's line, a layout's margin, a board left
 // over the page). Pictures of every state stay with the test's output.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/TempFolder.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -168,24 +167,20 @@ const std::vector<S_TBoard>& Boards()
 
 } // namespace
 
+using PageBackground = C_TMeetingFixture;
+
 // The sign-in page, the account creation that an unknown address leads to,
 // and the join page: the page's colour up to the borders (the join page's
 // up to the side panel beside it), and neither of the first two panels
 // framed by a light line.
-TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
+TEST_F(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     for (const S_TBoard& board : Boards()) {
         SCOPED_TRACE(board.name);
         const QString tag = QString::fromLatin1(board.name);
         {
             SeatedClient dora(QStringLiteral("dora-") + tag);
-            ASSERT_TRUE(dora.Start(server.ClientConfFile(), {}, board.environment)) << dora.Trace();
+            ASSERT_TRUE(dora.Start(m_server.ClientConfFile(), {}, board.environment)) << dora.Trace();
             const QImage signIn = PlainPage(dora, true);
             Keep(signIn, QStringLiteral("page-%1-sign-in.png").arg(tag));
             ASSERT_FALSE(signIn.isNull());
@@ -193,9 +188,9 @@ TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
             int column = -1;
             EXPECT_LT(LongestLightColumn(signIn, &column), 100) << "a light line down the sign-in page at " << column;
 
-            const int unknown = server.CountLines(QStringLiteral("POST /api/users/exists -> 404"));
+            const int unknown = m_server.CountLines(QStringLiteral("POST /api/users/exists -> 404"));
             ASSERT_TRUE(dora.TypeCode(QStringLiteral("dora@corvale.local")));
-            ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/exists -> 404"), unknown + 1, 20000));
+            ASSERT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/users/exists -> 404"), unknown + 1, 20000));
             C_TLoopbackPeer::WaitUntil([&] { return dora.Count(QStringLiteral("> http result")) > 0; },
                                        kWindowReactionMs);
             const QImage account = PlainPage(dora, false);
@@ -207,8 +202,8 @@ TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
                 << "a light line down the account creation page at " << column;
         }
         SeatedClient ann(QStringLiteral("ann-") + tag);
-        ASSERT_TRUE(ann.Start(server.ClientConfFile(), {}, board.environment)) << ann.Trace();
-        ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+        ASSERT_TRUE(ann.Start(m_server.ClientConfFile(), {}, board.environment)) << ann.Trace();
+        ASSERT_TRUE(ann.SignIn(m_server, QStringLiteral("ann@corvale.local")));
         ASSERT_TRUE(ann.WaitFor(kSidePanelShown)) << ann.Trace();
         const QImage join = PlainPage(ann, true, kSidePanelWidth);
         Keep(join, QStringLiteral("page-%1-join.png").arg(tag));
@@ -219,22 +214,16 @@ TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
 // From the join code to the table, the loading page shows its picture up to
 // the borders ("LOADING nn%"), darkened right of the progress; at the table
 // the board covers what the loading page showed, on either board.
-TEST(PageBackground, TheLoadingPagePictureReachesTheBordersAndTheTableCoversIt)
+TEST_F(PageBackground, TheLoadingPagePictureReachesTheBordersAndTheTableCoversIt)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     for (const S_TBoard& board : Boards()) {
         SCOPED_TRACE(board.name);
         const QString tag = QString::fromLatin1(board.name);
         SeatedClient ann(QStringLiteral("ann-") + tag);
-        ASSERT_TRUE(ann.Start(server.ClientConfFile(), {}, board.environment)) << ann.Trace();
-        ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+        ASSERT_TRUE(ann.Start(m_server.ClientConfFile(), {}, board.environment)) << ann.Trace();
+        ASSERT_TRUE(ann.SignIn(m_server, QStringLiteral("ann@corvale.local")));
         SettledPicture(ann);
         const unsigned long window = ann.Window(QStringLiteral("corvale"));
         ASSERT_NE(window, 0UL) << ann.Trace();

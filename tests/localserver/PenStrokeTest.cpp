@@ -4,13 +4,11 @@
 // shows it along her path. Ctrl+Z on her board takes it back on both.
 // Pictures of the windows stay with the test's output.
 #include "C_TBoardOnScreen.h"
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QImage>
 #include <QPoint>
@@ -18,27 +16,19 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
 
-TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using PenStroke = C_TMeetingFixture;
 
-    std::unique_ptr<SeatedClient> ann;
-    std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
+TEST_F(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
+{
+    ASSERT_TRUE(SeatAnnAndBob());
 
     // Both boards show the four tokens at the same places.
-    const QImage annTable = PictureWithTokens(*ann, 4);
-    const QImage bobTable = PictureWithTokens(*bob, 4);
+    const QImage annTable = PictureWithTokens(*m_ann, 4);
+    const QImage bobTable = PictureWithTokens(*m_bob, 4);
     const std::vector<S_TTokenSpot> annTokens = TokensIn(annTable);
     const std::vector<S_TTokenSpot> bobTokens = TokensIn(bobTable);
     ASSERT_EQ(annTokens.size(), 4u) << Describe(annTokens);
@@ -52,11 +42,11 @@ TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
     constexpr int kSamples = 40;
     ASSERT_EQ(C_TBoardOnScreen::RedAlong(bobTable, bobBoard.At(start), bobBoard.At(end), kSamples), 0);
 
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > pen on"))) << ann->Output().toStdString();
-    ASSERT_TRUE(ann->Drag(annBoard.At(start), annBoard.At(end))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > stroke "))) << ann->Output().toStdString();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral(" drawn"))) << ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > pen on"))) << m_ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->Drag(annBoard.At(start), annBoard.At(end))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > stroke "))) << m_ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral(" drawn"))) << m_ann->Output().toStdString();
 
     // Bob's board draws the stroke along most of the path; the pen's first
     // and last steps may fall short of its ends.
@@ -64,30 +54,30 @@ TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
     int red = 0;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            bobAfter = bob->Picture(QStringLiteral("corvale"));
+            bobAfter = m_bob->Picture(QStringLiteral("corvale"));
             red = C_TBoardOnScreen::RedAlong(bobAfter, bobBoard.At(start), bobBoard.At(end), kSamples);
             return red >= kSamples * 2 / 3;
         },
         kMeetingWaitMs);
     Keep(annTable, QStringLiteral("pen-ann-before.png"));
     Keep(bobAfter, QStringLiteral("pen-bob-after.png"));
-    Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("pen-ann-after.png"));
+    Keep(m_ann->Picture(QStringLiteral("corvale")), QStringLiteral("pen-ann-after.png"));
     ASSERT_GE(red, kSamples * 2 / 3) << "Bob's board:\n"
-                                     << bob->Output().toStdString() << "\nAnn's board:\n"
-                                     << ann->Output().toStdString();
+                                     << m_bob->Output().toStdString() << "\nAnn's board:\n"
+                                     << m_ann->Output().toStdString();
 
     // The undo takes the stroke back on Ann's board and, through the relay,
     // on Bob's: no red is left along the path on either.
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > undo true"))) << ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > undo true"))) << m_ann->Output().toStdString();
     QImage annUndone;
     QImage bobUndone;
     int annRed = -1;
     int bobRed = -1;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            annUndone = ann->Picture(QStringLiteral("corvale"));
-            bobUndone = bob->Picture(QStringLiteral("corvale"));
+            annUndone = m_ann->Picture(QStringLiteral("corvale"));
+            bobUndone = m_bob->Picture(QStringLiteral("corvale"));
             annRed = C_TBoardOnScreen::RedAlong(annUndone, annBoard.At(start), annBoard.At(end), kSamples);
             bobRed = C_TBoardOnScreen::RedAlong(bobUndone, bobBoard.At(start), bobBoard.At(end), kSamples);
             return annRed == 0 && bobRed == 0;
@@ -95,14 +85,14 @@ TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
         kMeetingWaitMs);
     Keep(annUndone, QStringLiteral("pen-ann-undone.png"));
     Keep(bobUndone, QStringLiteral("pen-bob-undone.png"));
-    EXPECT_EQ(annRed, 0) << ann->Output().toStdString();
-    EXPECT_EQ(bobRed, 0) << bob->Output().toStdString();
-    EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
-        << UnexplainedErrors(ann->Output()).join('\n').toStdString();
-    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
-        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
-    EXPECT_TRUE(ann->Running());
-    EXPECT_TRUE(bob->Running());
+    EXPECT_EQ(annRed, 0) << m_ann->Output().toStdString();
+    EXPECT_EQ(bobRed, 0) << m_bob->Output().toStdString();
+    EXPECT_TRUE(UnexplainedErrors(m_ann->Output()).isEmpty())
+        << UnexplainedErrors(m_ann->Output()).join('\n').toStdString();
+    EXPECT_TRUE(UnexplainedErrors(m_bob->Output()).isEmpty())
+        << UnexplainedErrors(m_bob->Output()).join('\n').toStdString();
+    EXPECT_TRUE(m_ann->Running());
+    EXPECT_TRUE(m_bob->Running());
 }
 
 } // namespace

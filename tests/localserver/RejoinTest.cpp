@@ -2,12 +2,9 @@
 // cut (the deployment killed and started again on the same port), the end-of-
 // table dialog's answer takes it back, and every join shows the board the
 // first one showed, its pictures loaded again, without an error line.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
-
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +12,14 @@ namespace {
 
 const QString kDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
 
-TEST(Rejoin, TheSecondAndThirdJoinOfOneProcessShowTheSameBoard)
+using Rejoin = C_TMeetingFixture;
+
+TEST_F(Rejoin, TheSecondAndThirdJoinOfOneProcessShowTheSameBoard)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    const QString port = server.BackendPort();
+    const QString port = m_server.BackendPort();
 
     SeatedClient ann(QStringLiteral("ann-rejoin"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     const QImage first = PictureWithTokens(ann, 4);
@@ -37,9 +30,10 @@ TEST(Rejoin, TheSecondAndThirdJoinOfOneProcessShowTheSameBoard)
     for (int join = 2; join <= 3; ++join) {
         SCOPED_TRACE("join " + std::to_string(join));
         const int disconnects = ann.Count(kDisconnectShown);
-        server.Kill();
+        m_server.Kill();
         ASSERT_TRUE(ann.WaitFor(kDisconnectShown, disconnects + 1, 20000)) << ann.Trace();
-        ASSERT_TRUE(server.Start(data.Path(), &reason, {QStringLiteral("--port"), port})) << reason.toStdString();
+        QString reason;
+        ASSERT_TRUE(m_server.Start(m_data.Path(), &reason, {QStringLiteral("--port"), port})) << reason.toStdString();
         const int entered = ann.Count(kTableEntered);
         const int started = ann.Count(kSessionStarted);
         ASSERT_TRUE(ann.PressIn(QStringLiteral("Leave the room"), QStringLiteral("Return"))) << ann.Trace();

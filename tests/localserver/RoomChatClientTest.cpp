@@ -1,13 +1,11 @@
 // The room's chat between two running clients: the sample package says
 // hello when "h" is typed on the board, and every participant's script hears
 // the room's texts and logs who said what.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QRegularExpression>
 
@@ -25,20 +23,15 @@ QString ScriptUserId(SeatedClient& who)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-TEST(RoomChatClient, AHelloTypedOnAnnsBoardReachesBobsScript)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using RoomChatClient = C_TMeetingFixture;
 
+TEST_F(RoomChatClient, AHelloTypedOnAnnsBoardReachesBobsScript)
+{
     SeatedClient ann(QStringLiteral("ann"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     SeatedClient bob(QStringLiteral("bob"));
-    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob.WaitFor(kSessionStarted)) << bob.Trace();
     const QString annId = ScriptUserId(ann);
     ASSERT_FALSE(annId.isEmpty()) << ann.Trace();

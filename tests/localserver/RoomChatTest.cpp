@@ -11,14 +11,12 @@
 // his window on that chat; from a room she invites him in, sees him go
 // offline when his client ends, and offers an address without an account an
 // invitation by e-mail. Pictures of the windows stay with the test's output.
+#include "C_TMeetingFixture.h"
 #include "DisplayKeyboard.h"
-#include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -117,17 +115,12 @@ bool ShowsMore(SeatedClient& who, const QImage& before, const QColor& colour, QI
         kMeetingWaitMs);
 }
 
-TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using RoomChatOnScreen = C_TMeetingFixture;
 
+TEST_F(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
+{
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
-    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kSidePanelShown)) << ann->Trace();
     ASSERT_TRUE(ann->Place(0, 0));
     Keep(SettledPicture(*ann), QStringLiteral("roomchat-ann-side-panel.png"));
@@ -137,7 +130,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     Keep(annAlone, QStringLiteral("roomchat-ann-alone.png"));
 
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
-    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSidePanelShown)) << bob->Trace();
     ASSERT_TRUE(bob->WaitFor(kChatPanelShown)) << bob->Trace();
     ASSERT_TRUE(bob->Place(0, 0));
@@ -187,7 +180,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
 
     // A participant who comes later reads the line from the room's history.
     auto cleo = std::make_unique<SeatedClient>(QStringLiteral("cleo"));
-    ASSERT_TRUE(Enter(*cleo, server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*cleo, m_server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(cleo->WaitFor(kChatPanelShown)) << cleo->Trace();
     ASSERT_TRUE(cleo->Place(0, 0));
     QImage cleoChat;
@@ -201,20 +194,15 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
 }
 
-TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using ContactsOnScreen = C_TMeetingFixture;
 
+TEST_F(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
+{
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
     for (SeatedClient* who : {ann.get(), bob.get()}) {
-        ASSERT_TRUE(who->Start(server.ClientConfFile())) << who->Trace();
-        ASSERT_TRUE(who->SignIn(server, who->Name() + QStringLiteral("@corvale.local")));
+        ASSERT_TRUE(who->Start(m_server.ClientConfFile())) << who->Trace();
+        ASSERT_TRUE(who->SignIn(m_server, who->Name() + QStringLiteral("@corvale.local")));
         // Signed in outside a room: the side panel shows contacts and chats.
         ASSERT_TRUE(who->WaitFor(kSidePanelShown)) << who->Trace();
     }
@@ -231,8 +219,8 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     }
     ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann->Trace();
     ASSERT_TRUE(ann->TypeIn(QStringLiteral("corvale - Add a contact"), QStringLiteral("bob@corvale.local")));
-    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 200"), 1, 30000))
-        << server.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 200"), 1, 30000))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
 
     // Bob is asked, and accepts: both rows come online.
     ASSERT_TRUE(AnswerRequest(*bob, QStringLiteral("ann@corvale.local"), QStringLiteral("yes")));
@@ -373,8 +361,8 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     ASSERT_FALSE(ok.isNull()) << "no button in the dialog";
     ASSERT_TRUE(dialog.Position(&dialogAt)) << dialog.LastError().toStdString();
     ASSERT_TRUE(dialog.Click(dialogAt + ok)) << dialog.LastError().toStdString();
-    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 404"), 1, 15000))
-        << server.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 404"), 1, 15000))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
 
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
         << UnexplainedErrors(ann->Output()).join('\n').toStdString();

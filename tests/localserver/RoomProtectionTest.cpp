@@ -1,12 +1,11 @@
 // A room its owner starts behind a password or locked: the guest is asked
 // for the password, or waits for the owner's answer, before the table.
+#include "C_TMeetingFixture.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "manager/C_TMain.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "utils/C_TConfFile.h"
 
@@ -51,19 +50,15 @@ bool TypeIn(SeatedClient& who, const QString& title, const QString& text)
 const QString kPasswordAsked = QStringLiteral("Waiting for password");
 const QString kRefused = QStringLiteral("user not allowed to enter");
 
-TEST(RoomProtection, APasswordRoomLetsInOnlyWithItsPassword)
+using RoomProtection = C_TMeetingFixture;
+
+TEST_F(RoomProtection, APasswordRoomLetsInOnlyWithItsPassword)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann-password"));
     ASSERT_TRUE(StoreRoomSettings(ann, {{C_TMain::ConfValue(C_TMain::LOCK_ROOM_PWD), QStringLiteral("1")},
                                         {QStringLiteral("RoomPswd"), QStringLiteral("s3cret")},
                                         {C_TMain::ConfValue(C_TMain::ROOM_PASWD_KEEP), QStringLiteral("1")}}));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
 
     const struct
     {
@@ -73,7 +68,7 @@ TEST(RoomProtection, APasswordRoomLetsInOnlyWithItsPassword)
     for (const auto& attempt : attempts) {
         SCOPED_TRACE(attempt.typed);
         SeatedClient bob(QStringLiteral("bob-") + QLatin1String(attempt.typed));
-        ASSERT_TRUE(Knock(bob, server, QStringLiteral("SALON1")));
+        ASSERT_TRUE(Knock(bob, m_server, QStringLiteral("SALON1")));
         ASSERT_TRUE(bob.WaitFor(kPasswordAsked)) << bob.Trace();
         ASSERT_TRUE(TypeIn(bob, QStringLiteral("Room password"), QLatin1String(attempt.typed))) << bob.Trace();
         if (attempt.admitted) {
@@ -87,20 +82,14 @@ TEST(RoomProtection, APasswordRoomLetsInOnlyWithItsPassword)
     EXPECT_EQ(ann.Count(QStringLiteral("s3cret")), 0) << "the password stays out of the log";
 }
 
-TEST(RoomProtection, ALockedRoomAsksItsOwner)
+TEST_F(RoomProtection, ALockedRoomAsksItsOwner)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann-locked"));
     ASSERT_TRUE(StoreRoomSettings(ann, {{C_TMain::ConfValue(C_TMain::LOCK_ROOM), QStringLiteral("1")}}));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
 
     SeatedClient bob(QStringLiteral("bob-locked"));
-    ASSERT_TRUE(Knock(bob, server, QStringLiteral("SALON1")));
+    ASSERT_TRUE(Knock(bob, m_server, QStringLiteral("SALON1")));
     // The owner's question, answered with its default button (Yes).
     ASSERT_TRUE(WaitUntil([&] { return ann.Window(QStringLiteral("corvale - User enter")) != 0; }, kMeetingWaitMs))
         << ann.Trace();

@@ -8,8 +8,8 @@
 // summary asked by E lists a screen capture as it lists a pasted document,
 // and a zone's summary lists a capture made by someone standing in it; S
 // shares the screen with the room and S again stops the share.
+#include "C_TMeetingFixture.h"
 #include "ClipboardLink.h"
-#include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -140,65 +139,51 @@ bool ClickFromCorner(SeatedClient& client, const QString& titleStart, const QPoi
     return ::testing::AssertionSuccess();
 }
 
-TEST(SampleTable, KeysWithAltOrCtrlDoNothingAndHelloShowsInEveryonesRoomChat)
+using SampleTable = C_TMeetingFixture;
+
+TEST_F(SampleTable, KeysWithAltOrCtrlDoNothingAndHelloShowsInEveryonesRoomChat)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    std::unique_ptr<SeatedClient> ann;
-    std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
-    ASSERT_TRUE(ann->WaitFor(kSampleTableRoomChatShown)) << ann->Trace();
-    ASSERT_TRUE(bob->WaitFor(kSampleTableRoomChatShown)) << bob->Trace();
+    ASSERT_TRUE(SeatAnnAndBob(kSampleTableRoomChatShown));
 
     // The board takes the keyboard once clicked between the tokens.
-    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*ann, 4));
+    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*m_ann, 4));
     ASSERT_EQ(spots.size(), 4u) << Describe(spots);
     QPoint middle;
     for (const S_TTokenSpot& spot : spots)
         middle += spot.centre;
-    ASSERT_TRUE(ann->Click(middle / 4)) << ann->Trace();
-    const int chatLinesAnn = ann->Count(kRoomChatLine);
-    const int chatLinesBob = bob->Count(kRoomChatLine);
+    ASSERT_TRUE(m_ann->Click(middle / 4)) << m_ann->Trace();
+    const int chatLinesAnn = m_ann->Count(kRoomChatLine);
+    const int chatLinesBob = m_bob->Count(kRoomChatLine);
 
     // The keys with Alt or Ctrl, then P alone: the script reads keys in
     // order, so the pen's switch tells that every key before it was read.
     for (const char* key : {"alt+p", "alt+d", "alt+h", "alt+e", "ctrl+p", "ctrl+e", "ctrl+h"})
-        ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QLatin1String(key))) << key << ann->Trace();
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > pen on"))) << ann->Trace();
-    EXPECT_EQ(ann->Count(QStringLiteral("Sample > pen ")), 1) << ann->Trace();
-    EXPECT_EQ(ann->Count(QStringLiteral("Sample > dialog box")), 0) << ann->Trace();
-    EXPECT_EQ(ann->Count(QStringLiteral("Sample > summary asked")), 0) << ann->Trace();
+        ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QLatin1String(key))) << key << m_ann->Trace();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > pen on"))) << m_ann->Trace();
+    EXPECT_EQ(m_ann->Count(QStringLiteral("Sample > pen ")), 1) << m_ann->Trace();
+    EXPECT_EQ(m_ann->Count(QStringLiteral("Sample > dialog box")), 0) << m_ann->Trace();
+    EXPECT_EQ(m_ann->Count(QStringLiteral("Sample > summary asked")), 0) << m_ann->Trace();
 
     // H alone: the hello shows in both room chats, and is the only line
     // there (the room's server keeps the order of what Ann sent).
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("h"))) << ann->Trace();
-    ASSERT_TRUE(bob->WaitFor(kRoomChatLine, chatLinesBob + 1, kMeetingWaitMs)) << bob->Trace();
-    ASSERT_TRUE(ann->WaitFor(kRoomChatLine, chatLinesAnn + 1, kMeetingWaitMs)) << ann->Trace();
-    EXPECT_TRUE(bob->Output().contains(kRoomChatLine + QStringLiteral("Ann"))) << bob->Trace();
-    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > chat from"))) << bob->Trace();
-    EXPECT_EQ(bob->Count(QStringLiteral("Sample > chat from")), 1) << bob->Trace();
-    EXPECT_EQ(bob->Count(kRoomChatLine), chatLinesBob + 1) << bob->Trace();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("h"))) << m_ann->Trace();
+    ASSERT_TRUE(m_bob->WaitFor(kRoomChatLine, chatLinesBob + 1, kMeetingWaitMs)) << m_bob->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(kRoomChatLine, chatLinesAnn + 1, kMeetingWaitMs)) << m_ann->Trace();
+    EXPECT_TRUE(m_bob->Output().contains(kRoomChatLine + QStringLiteral("Ann"))) << m_bob->Trace();
+    ASSERT_TRUE(m_bob->WaitFor(QStringLiteral("Sample > chat from"))) << m_bob->Trace();
+    EXPECT_EQ(m_bob->Count(QStringLiteral("Sample > chat from")), 1) << m_bob->Trace();
+    EXPECT_EQ(m_bob->Count(kRoomChatLine), chatLinesBob + 1) << m_bob->Trace();
 }
 
-TEST(SampleTable, APastedPageAndAScreenCaptureLeaveTheBoardInSight)
+TEST_F(SampleTable, APastedPageAndAScreenCaptureLeaveTheBoardInSight)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     TempFolder documents;
     const QString pdf = documents.File(QStringLiteral("page.pdf"));
     ASSERT_TRUE(WritePdf(pdf, 1));
 
     SeatedClient ann(QStringLiteral("ann-pages"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     const QSize board = BoardSize(ann);
     ASSERT_FALSE(board.isEmpty()) << ann.Trace();
@@ -261,45 +246,37 @@ QPoint ZoneMiddle(const QImage& before, const QImage& after)
 // alone shows by the zone's outline, and her paste lands; another takes her
 // out, and the outline goes. Bob's R removes the zone from both boards, and the
 // table takes her paste again.
-TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
+TEST_F(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     TempFolder documents;
     const QString pdf = documents.File(QStringLiteral("page.pdf"));
     ASSERT_TRUE(WritePdf(pdf, 1));
-    std::unique_ptr<SeatedClient> ann;
-    std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
-    ASSERT_TRUE(ann->Place(0, 0));
-    ASSERT_TRUE(bob->Place(0, 0));
-    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*ann, 4));
+    ASSERT_TRUE(SeatAnnAndBob());
+    ASSERT_TRUE(m_ann->Place(0, 0));
+    ASSERT_TRUE(m_bob->Place(0, 0));
+    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*m_ann, 4));
     ASSERT_EQ(spots.size(), 4u) << Describe(spots);
     QPoint middle;
     for (const S_TTokenSpot& spot : spots)
         middle += spot.centre;
     middle /= 4;
-    const int bareEdge = ZoneEdgeIn(PictureWithTokens(*bob, 4));
-    const QImage annBare = PictureWithTokens(*ann, 4);
+    const int bareEdge = ZoneEdgeIn(PictureWithTokens(*m_bob, 4));
+    const QImage annBare = PictureWithTokens(*m_ann, 4);
 
     const QString drawn = QStringLiteral("Sample > zone 2 Coin lecture drawn");
     const QString outside = QStringLiteral("Sample > standing in zone 1, the table takes things: false");
     const QString inside = QStringLiteral("Sample > standing in zone 2, the table takes things: true");
     const QString hall = QStringLiteral("Sample > standing in zone 1, the table takes things: true");
-    ASSERT_TRUE(ann->Click(middle)) << ann->Trace();
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(drawn, 1, kWindowReactionMs)) << ann->Trace();
-    ASSERT_TRUE(bob->WaitFor(drawn, 1, kMeetingWaitMs)) << bob->Trace();
-    EXPECT_TRUE(ann->WaitFor(outside, 1, kWindowReactionMs)) << ann->Trace();
-    EXPECT_TRUE(bob->WaitFor(outside, 1, kWindowReactionMs)) << bob->Trace();
+    ASSERT_TRUE(m_ann->Click(middle)) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(drawn, 1, kWindowReactionMs)) << m_ann->Trace();
+    ASSERT_TRUE(m_bob->WaitFor(drawn, 1, kMeetingWaitMs)) << m_bob->Trace();
+    EXPECT_TRUE(m_ann->WaitFor(outside, 1, kWindowReactionMs)) << m_ann->Trace();
+    EXPECT_TRUE(m_bob->WaitFor(outside, 1, kWindowReactionMs)) << m_bob->Trace();
     int shownEdge = 0;
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
-            shownEdge = ZoneEdgeIn(bob->Picture(QStringLiteral("corvale")));
+            shownEdge = ZoneEdgeIn(m_bob->Picture(QStringLiteral("corvale")));
             return shownEdge >= bareEdge + kZoneEdgePixels;
         },
         kWindowReactionMs))
@@ -309,20 +286,20 @@ TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
     QPoint zone;
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
-            zone = ZoneMiddle(annBare, ann->Picture(QStringLiteral("corvale")));
+            zone = ZoneMiddle(annBare, m_ann->Picture(QStringLiteral("corvale")));
             return !zone.isNull();
         },
         kWindowReactionMs))
         << "ann's board shows no zone";
     ASSERT_FALSE(zone.isNull());
-    ASSERT_TRUE(ann->Click(zone)) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > entering zone 2 Coin lecture"), 1, kWindowReactionMs))
-        << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(inside, 1, kWindowReactionMs)) << ann->Trace();
+    ASSERT_TRUE(m_ann->Click(zone)) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > entering zone 2 Coin lecture"), 1, kWindowReactionMs))
+        << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(inside, 1, kWindowReactionMs)) << m_ann->Trace();
     int ownEdge = 0;
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
-            ownEdge = OwnZoneEdgeIn(ann->Picture(QStringLiteral("corvale")));
+            ownEdge = OwnZoneEdgeIn(m_ann->Picture(QStringLiteral("corvale")));
             return ownEdge >= kZoneEdgePixels;
         },
         kWindowReactionMs))
@@ -332,61 +309,56 @@ TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
     int bobsEdge = 0;
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
-            bobsEdge = OwnZoneEdgeIn(bob->Picture(QStringLiteral("corvale")));
+            bobsEdge = OwnZoneEdgeIn(m_bob->Picture(QStringLiteral("corvale")));
             return bobsEdge < kZoneEdgePixels;
         },
         kWindowReactionMs))
         << "bob stands outside the zone, yet his board shows " << bobsEdge << " pixels of its outline";
     ClipboardLink clipboard;
     ASSERT_TRUE(clipboard.Hold(pdf));
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann->Trace();
-    EXPECT_EQ(ann->Count(QStringLiteral("Sample > session error")), 0) << ann->Trace();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << m_ann->Trace();
+    EXPECT_EQ(m_ann->Count(QStringLiteral("Sample > session error")), 0) << m_ann->Trace();
 
     // Another click takes her out again.
-    ASSERT_TRUE(ann->Click(zone)) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > leaving zone 2"), 1, kWindowReactionMs)) << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(outside, 2, kWindowReactionMs)) << ann->Trace();
+    ASSERT_TRUE(m_ann->Click(zone)) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > leaving zone 2"), 1, kWindowReactionMs)) << m_ann->Trace();
+    EXPECT_TRUE(m_ann->WaitFor(outside, 2, kWindowReactionMs)) << m_ann->Trace();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
-            ownEdge = OwnZoneEdgeIn(ann->Picture(QStringLiteral("corvale")));
+            ownEdge = OwnZoneEdgeIn(m_ann->Picture(QStringLiteral("corvale")));
             return ownEdge < kZoneEdgePixels;
         },
         kWindowReactionMs))
         << "ann's board still shows " << ownEdge << " pixels of her zone's outline after leaving it";
 
     // Bob's R removes the zone, which ann made, from both boards.
-    ASSERT_TRUE(bob->Click(middle)) << bob->Trace();
-    ASSERT_TRUE(bob->PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << bob->Trace();
-    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > zone 2 removal asked"), 1, kWindowReactionMs)) << bob->Trace();
-    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > zone 2 removed"), 1, kMeetingWaitMs)) << bob->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > zone 2 removed"), 1, kMeetingWaitMs)) << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(hall, 2, kWindowReactionMs)) << ann->Trace();
+    ASSERT_TRUE(m_bob->Click(middle)) << m_bob->Trace();
+    ASSERT_TRUE(m_bob->PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << m_bob->Trace();
+    ASSERT_TRUE(m_bob->WaitFor(QStringLiteral("Sample > zone 2 removal asked"), 1, kWindowReactionMs))
+        << m_bob->Trace();
+    ASSERT_TRUE(m_bob->WaitFor(QStringLiteral("Sample > zone 2 removed"), 1, kMeetingWaitMs)) << m_bob->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > zone 2 removed"), 1, kMeetingWaitMs)) << m_ann->Trace();
+    EXPECT_TRUE(m_ann->WaitFor(hall, 2, kWindowReactionMs)) << m_ann->Trace();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
-            shownEdge = ZoneEdgeIn(bob->Picture(QStringLiteral("corvale")));
+            shownEdge = ZoneEdgeIn(m_bob->Picture(QStringLiteral("corvale")));
             return shownEdge < bareEdge + kZoneEdgePixels;
         },
         kWindowReactionMs))
         << "bob's board still shows " << shownEdge << " pixels of the zone's edge, " << bareEdge << " before";
 
     // In the hall again, ann's paste lands.
-    ASSERT_TRUE(ann->Click(middle)) << ann->Trace();
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 1 pages"), 2, 60000)) << ann->Trace();
-    EXPECT_EQ(ann->Count(QStringLiteral("Sample > session error")), 0) << ann->Trace();
+    ASSERT_TRUE(m_ann->Click(middle)) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("complete with 1 pages"), 2, 60000)) << m_ann->Trace();
+    EXPECT_EQ(m_ann->Count(QStringLiteral("Sample > session error")), 0) << m_ann->Trace();
 }
 
-TEST(SampleTable, ThePhotographOfTheRoomIsWrittenWithoutAScriptError)
+TEST_F(SampleTable, ThePhotographOfTheRoomIsWrittenWithoutAScriptError)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann-photograph"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("CABINET5")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("CABINET5")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     QPoint door;
@@ -414,24 +386,16 @@ TEST(SampleTable, ThePhotographOfTheRoomIsWrittenWithoutAScriptError)
 // Ann, beside Bob, pastes a one-page PDF, puts a screen capture on the
 // table, asks for the room's summary and leaves by the door: the summary lists both, each a
 // document of its own.
-TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
+TEST_F(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         SKIP_OR_FAIL_WITHOUT_TOOL("poppler-utils (pdftotext) is not installed");
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     TempFolder documents;
     const QString pdf = documents.File(QStringLiteral("agenda.pdf"));
     ASSERT_TRUE(WritePdf(pdf, 1));
 
-    std::unique_ptr<SeatedClient> annAtTable;
-    std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, annAtTable, bob));
-    SeatedClient& ann = *annAtTable;
+    ASSERT_TRUE(SeatAnnAndBob());
+    SeatedClient& ann = *m_ann;
     ASSERT_TRUE(ann.Place(0, 0));
     // The door, found by the tokens before the pages cover them.
     QPoint door;
@@ -441,14 +405,14 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann.Trace();
-    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << bob->Trace();
+    ASSERT_TRUE(m_bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << m_bob->Trace();
 
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
     ASSERT_TRUE(PutAScreenCapture(ann, 2));
-    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 2, 60000)) << bob->Trace();
+    ASSERT_TRUE(m_bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 2, 60000)) << m_bob->Trace();
 
     QString whole;
     ASSERT_TRUE(SummaryAfterLeaving(ann, door, &whole));
@@ -465,20 +429,12 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
 // screen capture on the table without moving it, then leaves by the door:
 // the room's one zone is its table, and the capture made by someone standing
 // in it belongs to it, so the zone's summary lists it.
-TEST(SampleTable, TheZonesSummaryListsAScreenCaptureMadeInTheZone)
+TEST_F(SampleTable, TheZonesSummaryListsAScreenCaptureMadeInTheZone)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         SKIP_OR_FAIL_WITHOUT_TOOL("poppler-utils (pdftotext) is not installed");
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    std::unique_ptr<SeatedClient> annAtTable;
-    std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, annAtTable, bob));
-    SeatedClient& ann = *annAtTable;
+    ASSERT_TRUE(SeatAnnAndBob());
+    SeatedClient& ann = *m_ann;
     ASSERT_TRUE(ann.Place(0, 0));
     QPoint door;
     ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
@@ -509,7 +465,7 @@ TEST(SampleTable, TheZonesSummaryListsAScreenCaptureMadeInTheZone)
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
     ASSERT_TRUE(PutAScreenCapture(ann, 1));
-    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << bob->Trace();
+    ASSERT_TRUE(m_bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << m_bob->Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > session error")), 0) << ann.Trace();
 
     QString whole;
@@ -521,51 +477,43 @@ TEST(SampleTable, TheZonesSummaryListsAScreenCaptureMadeInTheZone)
 // S on Ann's board shares her screen: her client starts grabbing what lies
 // under the share's frame, and the picture of it lies on Bob's table too; S
 // again stops the share and takes the picture off both tables.
-TEST(SampleTable, SOnTheBoardSharesTheScreenWithTheRoomAndSAgainStopsIt)
+TEST_F(SampleTable, SOnTheBoardSharesTheScreenWithTheRoomAndSAgainStopsIt)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    std::unique_ptr<SeatedClient> ann;
-    std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
-    ASSERT_TRUE(ann->Place(0, 0));
-    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*ann, 4));
+    ASSERT_TRUE(SeatAnnAndBob());
+    ASSERT_TRUE(m_ann->Place(0, 0));
+    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*m_ann, 4));
     ASSERT_EQ(spots.size(), 4u) << Describe(spots);
     QPoint middle;
     for (const S_TTokenSpot& spot : spots)
         middle += spot.centre;
-    ASSERT_TRUE(ann->Click(middle / 4)) << ann->Trace();
+    ASSERT_TRUE(m_ann->Click(middle / 4)) << m_ann->Trace();
 
     const QString shown = QStringLiteral("Sample > screen share shown");
-    const int shownToBob = bob->Count(shown);
-    ASSERT_TRUE(ann->WaitAfter(
+    const int shownToBob = m_bob->Count(shown);
+    ASSERT_TRUE(m_ann->WaitAfter(
         QStringLiteral("Sample > screen share started"),
-        [&] { return ann->PressIn(QStringLiteral("corvale"), QStringLiteral("s")); }, kWindowReactionMs))
-        << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral("C_TShareScreen::Start thread started"), 1, kWindowReactionMs))
-        << ann->Trace();
+        [&] { return m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("s")); }, kWindowReactionMs))
+        << m_ann->Trace();
+    EXPECT_TRUE(m_ann->WaitFor(QStringLiteral("C_TShareScreen::Start thread started"), 1, kWindowReactionMs))
+        << m_ann->Trace();
     // The frame took the screen and the capture thread grabs the area inside it.
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral("@@@@@ ShareScreen @@@@@ > Capture  W = "), 1, kWindowReactionMs))
-        << ann->Trace();
-    ASSERT_TRUE(bob->WaitFor(shown, shownToBob + 1, kMeetingWaitMs)) << bob->Trace();
+    EXPECT_TRUE(m_ann->WaitFor(QStringLiteral("@@@@@ ShareScreen @@@@@ > Capture  W = "), 1, kWindowReactionMs))
+        << m_ann->Trace();
+    ASSERT_TRUE(m_bob->WaitFor(shown, shownToBob + 1, kMeetingWaitMs)) << m_bob->Trace();
 
     const QString removed = QStringLiteral("Sample > screen share removed");
-    const int removedForBob = bob->Count(removed);
-    ASSERT_TRUE(ann->WaitAfter(
+    const int removedForBob = m_bob->Count(removed);
+    ASSERT_TRUE(m_ann->WaitAfter(
         QStringLiteral("Sample > screen share stopped"),
-        [&] { return ann->PressIn(QStringLiteral("corvale"), QStringLiteral("s")); }, kWindowReactionMs))
-        << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral("C_TShareScreen::Stop thread terminated"), 1, kWindowReactionMs))
-        << ann->Trace();
-    EXPECT_TRUE(bob->WaitFor(removed, removedForBob + 1, kMeetingWaitMs)) << bob->Trace();
-    EXPECT_TRUE(ann->Running());
-    EXPECT_TRUE(bob->Running());
-    EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
-        << UnexplainedErrors(ann->Output()).join('\n').toStdString();
+        [&] { return m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("s")); }, kWindowReactionMs))
+        << m_ann->Trace();
+    EXPECT_TRUE(m_ann->WaitFor(QStringLiteral("C_TShareScreen::Stop thread terminated"), 1, kWindowReactionMs))
+        << m_ann->Trace();
+    EXPECT_TRUE(m_bob->WaitFor(removed, removedForBob + 1, kMeetingWaitMs)) << m_bob->Trace();
+    EXPECT_TRUE(m_ann->Running());
+    EXPECT_TRUE(m_bob->Running());
+    EXPECT_TRUE(UnexplainedErrors(m_ann->Output()).isEmpty())
+        << UnexplainedErrors(m_ann->Output()).join('\n').toStdString();
 }
 
 } // namespace

@@ -2,12 +2,11 @@
 // second after the request (the main window's time to step aside) the
 // capture is offered in a dialog of its own; No drops it, Yes puts it on the
 // table as a one-page document of the screen's size.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/TempFolder.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -65,16 +64,12 @@ bool Shows(const SeatedClient& client, const QString& titleStart)
     return search.waitForFinished(2000) && search.exitCode() == 0 && !search.readAllStandardOutput().isEmpty();
 }
 
-TEST(ScreenCapture, OfferedHalfASecondLaterAndOnlyYesPutsItOnTheTable)
+using ScreenCapture = C_TMeetingFixture;
+
+TEST_F(ScreenCapture, OfferedHalfASecondLaterAndOnlyYesPutsItOnTheTable)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann-capture"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_NE(ann.Window(QStringLiteral("corvale")), 0UL) << ann.Trace();
     const int documentsBefore = ann.Count(kDocument);

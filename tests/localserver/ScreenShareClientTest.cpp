@@ -95,9 +95,7 @@ protected:
             return ::testing::AssertionFailure() << reason.toStdString();
         if (!annDisplay.SetRoot(root) || !folder.Write(QStringLiteral("rooms.json"), kScreenShareProbeRooms))
             return ::testing::AssertionFailure() << "no root colour or no room list";
-        if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                          {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                           QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+        if (!StartWithProbes(server, folder, &reason))
             return ::testing::AssertionFailure() << reason.toStdString();
         m_seated = true;
         ann.UseDisplay(annDisplay.Display());

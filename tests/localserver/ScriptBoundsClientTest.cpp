@@ -66,9 +66,7 @@ TEST(ScriptBoundsClient, AHostilePackageKeepsOutOfTheAccountAndWithinItsTime)
     ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kBoundsProbeRooms));
     LocalServerProcess server;
     QString reason;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann"));
@@ -124,9 +122,7 @@ bool SeatAt(SeatedClient& ann, LocalServerProcess& server, TempFolder& folder, c
 {
     if (!folder.Write(QStringLiteral("rooms.json"), kStallProbeRooms))
         return false;
-    if (!server.Start(folder.File(QStringLiteral("data")), reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartWithProbes(server, folder, reason))
         return false;
     return Enter(ann, server, QStringLiteral("ann@corvale.local"), code);
 }

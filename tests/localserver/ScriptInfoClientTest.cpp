@@ -1,26 +1,19 @@
 // The sample table's script, in a running client seated at a room of
 // corvale-localserver, reads what the application and the backend told it.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "SeatedClient.h"
-
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(ScriptInfoClient, TheTableScriptReadsTheApplicationAndTheSignedInUser)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using ScriptInfoClient = C_TMeetingFixture;
 
+TEST_F(ScriptInfoClient, TheTableScriptReadsTheApplicationAndTheSignedInUser)
+{
     SeatedClient ann(QStringLiteral("ann"));
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(m_server, QStringLiteral("ann@corvale.local")));
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     // Ann's account key is the deployment's user 0xA1, as the backend writes it.

@@ -116,9 +116,7 @@ TEST(ScriptOpenClient, AClickOpensTheAddressAndTheExportFolderThenTheDiscFadesAw
 
     LocalServerProcess server;
     QString reason;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann"));
@@ -196,9 +194,7 @@ TEST(ScriptOpenClient, APackageOpensNoDesktopEntryScriptOrFileOutsideItsFolder)
 
     LocalServerProcess server;
     QString reason;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann"));

@@ -1,10 +1,8 @@
 // The sample table's script, in a running client seated at a room of
 // corvale-localserver, makes its own renderer, settings and history objects:
 // they answer the client's board, the user's settings and the table's history.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "SeatedClient.h"
-
-#include "support/TempFolder.h"
 
 #include <QRegularExpression>
 
@@ -12,18 +10,13 @@
 
 namespace {
 
-TEST(ScriptServicesClient, TheTableScriptReachesTheBoardTheSettingsAndTheHistory)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using ScriptServicesClient = C_TMeetingFixture;
 
+TEST_F(ScriptServicesClient, TheTableScriptReachesTheBoardTheSettingsAndTheHistory)
+{
     SeatedClient ann(QStringLiteral("ann"));
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(m_server, QStringLiteral("ann@corvale.local")));
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > board "), 1, kWindowReactionMs)) << ann.Trace();

@@ -1,13 +1,11 @@
 // The settings panel of a running client: the settings button above the
 // board opens it over the board and closes it again; every tab shows its
 // picture and reads, and the back button and Escape close the panel.
+#include "C_TMeetingFixture.h"
 #include "DisplayKeyboard.h"
-#include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 #include "support/TextContrast.h"
 #include "support/WaitUntil.h"
 
@@ -129,16 +127,12 @@ bool BoardWhole(SeatedClient& client, QImage* picture)
         kMeetingWaitMs);
 }
 
-TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
+using SettingsPanelClient = C_TMeetingFixture;
+
+TEST_F(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann-settings"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     const QImage closed = PictureWithTokens(ann, 4);
@@ -193,16 +187,10 @@ TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
 // Every tab of the panel, as a person walks them: each row shows its
 // picture, each page reads (text at least 4.5:1 on its page), and the panel
 // closes by its back button and by Escape.
-TEST(SettingsPanelClient, EveryTabShowsItsPictureAndReadsAndThePanelClosesByBackOrEscape)
+TEST_F(SettingsPanelClient, EveryTabShowsItsPictureAndReadsAndThePanelClosesByBackOrEscape)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann-settings-tabs"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     const QImage closed = PictureWithTokens(ann, 4);

@@ -7,26 +7,23 @@
 // view a fraction of a pixel larger reads its squares in another phase), so
 // Bob's log tells that the full content arrived, and his board that it shows
 // at Ann's size and in her colours, which a colour-shifted copy does not.
+#include "C_TMeetingFixture.h"
 #include "ClipboardLink.h"
-#include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -135,37 +132,36 @@ bool Readable(const QRect& frame)
     return frame.width() >= 40 && frame.height() >= 30;
 }
 
-TEST(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
+class SharpPicture : public C_TMeetingFixture
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-        SKIP_OR_FAIL_WITHOUT_TOOL("xclip is not installed");
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    std::unique_ptr<SeatedClient> ann;
-    std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
+protected:
+    SharpPicture()
+        : C_TMeetingFixture({{QStringLiteral("xclip"), "xclip is not installed"}})
+    {
+    }
+};
+
+TEST_F(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
+{
+    ASSERT_TRUE(SeatAnnAndBob());
 
     TempFolder documents;
     const QString photo = documents.File(QStringLiteral("photo.png"));
     ASSERT_TRUE(TestPicture(kWidth, kWidth * 3 / 4).save(photo));
     ClipboardLink clipboard;
     ASSERT_TRUE(clipboard.Hold(photo));
-    ASSERT_TRUE(ann->Click(QPoint(520, 420))) << ann->Trace();
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 1 pages"), 1, kMeetingWaitMs)) << ann->Trace();
+    ASSERT_TRUE(m_ann->Click(QPoint(520, 420))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("complete with 1 pages"), 1, kMeetingWaitMs)) << m_ann->Trace();
     const QRegularExpression page(QStringLiteral("Sample > document \\d+ page 1 resource (\\d+)"));
-    const QString resource = page.match(ann->Output()).captured(1);
-    ASSERT_FALSE(resource.isEmpty()) << ann->Trace();
+    const QString resource = page.match(m_ann->Output()).captured(1);
+    ASSERT_FALSE(resource.isEmpty()) << m_ann->Trace();
 
     EXPECT_TRUE(
-        bob->WaitFor(QStringLiteral("res ") + resource + QStringLiteral(" download complete."), 1, kMeetingWaitMs))
-        << bob->Trace();
+        m_bob->WaitFor(QStringLiteral("res ") + resource + QStringLiteral(" download complete."), 1, kMeetingWaitMs))
+        << m_bob->Trace();
     // Ann's board shows the full picture from the start.
-    const QImage annShows = ann->Picture(QStringLiteral("corvale"));
+    const QImage annShows = m_ann->Picture(QStringLiteral("corvale"));
     const QRect annFrame = FrameIn(annShows);
     Keep(annShows, QStringLiteral("sharp-photo-ann.png"));
     ASSERT_TRUE(Readable(annFrame)) << "Ann's board shows the picture " << annFrame.width() << "x" << annFrame.height();
@@ -177,7 +173,7 @@ TEST(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
     int distance = 255;
     const bool alike = C_TLoopbackPeer::WaitUntil(
         [&] {
-            bobShows = bob->Picture(QStringLiteral("corvale"));
+            bobShows = m_bob->Picture(QStringLiteral("corvale"));
             bobFrame = FrameIn(bobShows);
             distance = Readable(bobFrame) ? ColourDistance(annColours, PanelColours(bobShows, bobFrame)) : 255;
             return distance <= kAlike && std::abs(bobFrame.width() - annFrame.width()) <= 2
@@ -188,7 +184,7 @@ TEST(SharpPicture, APastedPhotographIsSharpOnBobsBoardOnceItsContentHasArrived)
     EXPECT_TRUE(alike) << "Bob's board shows the picture " << bobFrame.width() << "x" << bobFrame.height() << " (Ann's "
                        << annFrame.width() << "x" << annFrame.height() << ") with panels up to " << distance
                        << " levels from hers\n"
-                       << bob->Trace();
+                       << m_bob->Trace();
 }
 
 } // namespace

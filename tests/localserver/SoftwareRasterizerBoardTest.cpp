@@ -3,28 +3,20 @@
 // software board by itself: composing an OpenGL board into the window costs
 // such a machine many times the software board's work at every paint. It
 // still reaches the table and shows its board.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "SeatedClient.h"
-
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(SoftwareRasterizerBoard, TheClientDrawsTheBoardWithoutOpenGLUnlessAsked)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using SoftwareRasterizerBoard = C_TMeetingFixture;
 
+TEST_F(SoftwareRasterizerBoard, TheClientDrawsTheBoardWithoutOpenGLUnlessAsked)
+{
     SeatedClient ann(QStringLiteral("ann-soft"));
-    ASSERT_TRUE(ann.Start(server.ClientConfFile(), {}, {QStringLiteral("CORVALE_OPENGL=0")})) << ann.Trace();
-    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile(), {}, {QStringLiteral("CORVALE_OPENGL=0")})) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(m_server, QStringLiteral("ann@corvale.local")));
     const QString probe = QStringLiteral("OpenGL context created on format");
     ASSERT_TRUE(ann.WaitFor(probe, 1, kWindowReactionMs)) << ann.Trace();
     if (!ann.Output().contains(QStringLiteral("llvmpipe")) && !ann.Output().contains(QStringLiteral("softpipe")))

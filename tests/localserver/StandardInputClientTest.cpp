@@ -1,24 +1,19 @@
 // "#STOP#" on a running client's standard input ends it.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(StandardInputClient, StopOnStandardInputEndsTheClient)
+using StandardInputClient = C_TMeetingFixture;
+
+TEST_F(StandardInputClient, StopOnStandardInputEndsTheClient)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann-stdin"));
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
 
     // The same letters in lower case, and empty lines, are no command; the
     // line after the command never ends, and the client still quits.

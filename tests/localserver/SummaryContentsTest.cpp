@@ -6,13 +6,12 @@
 // and as the desktop's opener cannot show the export folder (it fails as
 // xdg-open does without a file manager), the window says where the files
 // went.
+#include "C_TMeetingFixture.h"
 #include "ClipboardLink.h"
-#include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -21,7 +20,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -59,23 +57,24 @@ QString RunTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-TEST(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCoverWholeAndSaysWhereItWent)
+class SummaryContents : public C_TMeetingFixture
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    for (const char* tool : {"pdftotext", "pdftoppm"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            SKIP_OR_FAIL_WITHOUT_TOOL("poppler-utils (pdftotext, pdftoppm) is not installed");
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+protected:
+    SummaryContents()
+        : C_TMeetingFixture({{QStringLiteral("pdftotext"), "poppler-utils (pdftotext, pdftoppm) is not installed"},
+                             {QStringLiteral("pdftoppm"), "poppler-utils (pdftotext, pdftoppm) is not installed"}})
+    {
+    }
+};
 
-    // The clients inherit the failing opener on their PATH.
+TEST_F(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCoverWholeAndSaysWhereItWent)
+{
+    // The clients inherit the failing opener on their PATH; they are the
+    // test's own, to end before the opener goes.
     FailingOpener opener;
     std::unique_ptr<SeatedClient> ann;
     std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
+    ASSERT_TRUE(::SeatAnnAndBob(m_server, ann, bob));
 
     TempFolder documents;
     const QString pdf = documents.File(QStringLiteral("agenda.pdf"));
@@ -96,7 +95,7 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCover
 
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > summary asked"))) << ann->Trace();
-    server.Kill();
+    m_server.Kill();
     // Both windows share one display without a window manager, where a box
     // that opens takes the keyboard: Ann answers hers once Bob's is open too.
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > end of table 4 shown: "), 1, 20000)) << ann->Trace();

@@ -2,14 +2,12 @@
 // asks in that room: in a room that keeps saves whether to save before
 // leaving, Cancel keeping the participant at the table; in a permanent room
 // only whether to leave. Outside a room the close button ends the client.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 #include "WindowClose.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +18,12 @@ const QString kCloseSaveOffered = QStringLiteral("Sample > leaving asked, save o
 // The question of a permanent room; the line ends there.
 const QString kCloseLeaveAsked = QStringLiteral("Sample > leaving asked\n");
 
-TEST(TableClose, TheCloseButtonAtATableAsksWhatTheDoorAsksAndOutsideARoomEndsTheClient)
+using TableClose = C_TMeetingFixture;
+
+TEST_F(TableClose, TheCloseButtonAtATableAsksWhatTheDoorAsksAndOutsideARoomEndsTheClient)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann-close"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("CABINET5")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("CABINET5")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     const std::vector<S_TTokenSpot> placed = TokensIn(PictureWithTokens(ann, 4));
@@ -40,6 +34,7 @@ TEST(TableClose, TheCloseButtonAtATableAsksWhatTheDoorAsksAndOutsideARoomEndsThe
     const unsigned long cabinet = ann.Window(QStringLiteral("corvale - Cabinet"));
     ASSERT_NE(cabinet, 0UL) << ann.Trace();
     const int joinPanels = ann.Count(kCloseJoinPanel);
+    QString reason;
 
     // In a room that keeps saves: the save is offered, and Cancel stays.
     ASSERT_TRUE(AskWindowToClose(cabinet, &reason)) << reason.toStdString();

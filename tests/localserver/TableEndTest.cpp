@@ -2,10 +2,8 @@
 // their windows and show the end-of-table dialog of a lost connection; the
 // server started again on the same port takes them back into the room when
 // they answer it.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "SeatedClient.h"
-
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +14,24 @@ namespace {
 // The sentence itself is in the language of the machine.
 const QString kTableEndDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
 
-TEST(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
+using TableEnd = C_TMeetingFixture;
+
+TEST_F(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    const QString port = server.BackendPort();
+    const QString port = m_server.BackendPort();
 
     std::unique_ptr<SeatedClient> clients[] = {std::make_unique<SeatedClient>(QStringLiteral("ann")),
                                                std::make_unique<SeatedClient>(QStringLiteral("bob"))};
     for (auto& client : clients) {
-        ASSERT_TRUE(client->Start(server.ClientConfFile())) << client->Trace();
-        ASSERT_TRUE(client->SignIn(server, client->Name() + QStringLiteral("@corvale.local")));
+        ASSERT_TRUE(client->Start(m_server.ClientConfFile())) << client->Trace();
+        ASSERT_TRUE(client->SignIn(m_server, client->Name() + QStringLiteral("@corvale.local")));
         ASSERT_TRUE(client->TypeCode(QStringLiteral("SALON1")));
         ASSERT_TRUE(client->WaitFor(kTableEntered)) << client->Trace();
         ASSERT_TRUE(client->WaitFor(kSessionStarted)) << client->Trace();
     }
 
     // Every link of both clients is cut at once, nothing closed in order.
-    server.Kill();
+    m_server.Kill();
     for (auto& client : clients) {
         EXPECT_TRUE(client->WaitFor(kTableEndDisconnectShown, 1, 20000)) << client->Trace();
         EXPECT_TRUE(client->Running()) << client->Trace();
@@ -49,7 +43,8 @@ TEST(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
 
     // The same data folder and port: the clients' override file and their
     // sign-in stay good; the dialog's answer joins the room again.
-    ASSERT_TRUE(server.Start(data.Path(), &reason, {QStringLiteral("--port"), port})) << reason.toStdString();
+    QString reason;
+    ASSERT_TRUE(m_server.Start(m_data.Path(), &reason, {QStringLiteral("--port"), port})) << reason.toStdString();
     for (auto& client : clients) {
         const int entered = client->Count(kTableEntered);
         const int started = client->Count(kSessionStarted);
@@ -57,7 +52,8 @@ TEST(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
         EXPECT_TRUE(client->WaitFor(kTableEntered, entered + 1, 40000)) << client->Trace();
         EXPECT_TRUE(client->WaitFor(kSessionStarted, started + 1)) << client->Trace();
     }
-    EXPECT_EQ(server.CountLines(QStringLiteral("-> 401")), 0) << server.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(m_server.CountLines(QStringLiteral("-> 401")), 0)
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
     KeepScreen(QStringLiteral("table-end-rejoined.png"));
     for (auto& client : clients) {
         EXPECT_TRUE(client->Running()) << client->Trace();

@@ -4,16 +4,14 @@
 // Return. Every page's picture still reaches Cleo's table, and then Bob's,
 // who comes in afterwards and never saw it, from the room's file server,
 // which kept it; nothing on their tables says a picture could not be loaded.
+#include "C_TMeetingFixture.h"
 #include "ClipboardLink.h"
-#include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
-#include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -72,26 +70,26 @@ QString LowResolutionReceived(const QString& resource)
     return ::testing::AssertionSuccess();
 }
 
-TEST(TableOutlivesAuthor, PagesOnAPermanentTableReachWhoeverComesBackAfterTheirAuthorLeft)
+class TableOutlivesAuthor : public C_TMeetingFixture
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    for (const char* tool : {"xclip", "mutool"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            SKIP_OR_FAIL_WITHOUT_TOOL(std::string(tool) + " is not installed");
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+protected:
+    TableOutlivesAuthor()
+        : C_TMeetingFixture(kPasteTools)
+    {
+    }
+};
+
+TEST_F(TableOutlivesAuthor, PagesOnAPermanentTableReachWhoeverComesBackAfterTheirAuthorLeft)
+{
     TempFolder documents;
     const QString pdf = documents.File(QStringLiteral("two pages.pdf"));
     ASSERT_TRUE(WritePdf(pdf, 2));
 
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann-leaves"));
-    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Trace();
     SeatedClient cleo(QStringLiteral("cleo-stays"));
-    ASSERT_TRUE(Enter(cleo, server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(cleo, m_server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(cleo.WaitFor(kSessionStarted)) << cleo.Trace();
     QPoint annDoor;
     ASSERT_TRUE(FindTheDoor(*ann, *ann, &annDoor));
@@ -153,7 +151,7 @@ TEST(TableOutlivesAuthor, PagesOnAPermanentTableReachWhoeverComesBackAfterTheirA
     // Bob, who never saw the document, comes after them all: every page's
     // picture reaches him, from the file server alone.
     SeatedClient bob(QStringLiteral("bob-afterwards"));
-    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob.WaitFor(kSessionStarted)) << bob.Trace();
     for (const QString& resource : pages)
         EXPECT_TRUE(bob.WaitFor(LowResolutionReceived(resource), 1, 30000)) << bob.Trace();

@@ -6,13 +6,11 @@
 // boards show the same, and a participant who comes later finds the table as
 // it stands; an undo of a drag puts the token back on every board, and a redo
 // moves it again. Pictures of the windows stay with the test's output.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QImage>
 
@@ -26,20 +24,15 @@
 
 namespace {
 
-TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using TableSharing = C_TMeetingFixture;
 
+TEST_F(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
+{
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
-    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Output().toStdString();
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
-    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Output().toStdString();
 
     // The creator's script placed the tokens and says where her board shows
@@ -58,8 +51,8 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
     EXPECT_TRUE(bob->Running());
     // The room's servers name the room: each newcomer refreshes its
     // backend record.
-    EXPECT_GE(server.CountLines(QStringLiteral("/api/rooms/get -> 200")), 1);
-    EXPECT_EQ(server.CountLines(QStringLiteral("/api/rooms/get -> 404")), 0);
+    EXPECT_GE(m_server.CountLines(QStringLiteral("/api/rooms/get -> 200")), 1);
+    EXPECT_EQ(m_server.CountLines(QStringLiteral("/api/rooms/get -> 404")), 0);
 
     // Each board draws the four tokens where the creator's script placed
     // them: the same picture on both, and one shift between where Ann's
@@ -136,7 +129,7 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
 
     // Cleo comes later and finds the table as it stands.
     auto cleo = std::make_unique<SeatedClient>(QStringLiteral("cleo"));
-    ASSERT_TRUE(Enter(*cleo, server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(*cleo, m_server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(cleo->WaitFor(kSessionStarted)) << cleo->Output().toStdString();
     ASSERT_TRUE(cleo->Place(0, 0));
     QImage cleoTable;
@@ -161,39 +154,31 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
 // A drag is one step of the table's history: Ctrl+Z on Ann's board takes the
 // token back to where she took it, Ctrl+Y moves it again to where she dropped
 // it, and Bob's board follows each step. Ctrl+Shift+Z redoes as Ctrl+Y does.
-TEST(TableSharing, UndoAndRedoOfADragReachEveryBoard)
+TEST_F(TableSharing, UndoAndRedoOfADragReachEveryBoard)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-
-    std::unique_ptr<SeatedClient> ann;
-    std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
-    const std::vector<S_TTokenSpot> before = TokensIn(PictureWithTokens(*ann, 4));
+    ASSERT_TRUE(SeatAnnAndBob());
+    const std::vector<S_TTokenSpot> before = TokensIn(PictureWithTokens(*m_ann, 4));
     ASSERT_EQ(before.size(), 4u) << Describe(before);
     const QPoint east = Extreme(before, false, 1, 0);
     const QPoint west = Extreme(before, false, -1, 0);
 
     QPoint eastStart;
-    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
+    ASSERT_TRUE(LoggedPlace(m_ann->Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
     const double scale = (east.x() - west.x()) / 256.0;
-    ASSERT_TRUE(ann->Drag(east, east + QPoint(qRound(64 * scale), qRound(160 * scale))));
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > token east dropped"))) << ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->Drag(east, east + QPoint(qRound(64 * scale), qRound(160 * scale))));
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > token east dropped"))) << m_ann->Output().toStdString();
     QPoint dropped;
-    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
+    ASSERT_TRUE(LoggedPlace(m_ann->Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
     ASSERT_NE(dropped, eastStart);
-    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > token east updated at %1, %2").arg(dropped.x()).arg(dropped.y())))
-        << bob->Output().toStdString();
+    ASSERT_TRUE(
+        m_bob->WaitFor(QStringLiteral("Sample > token east updated at %1, %2").arg(dropped.x()).arg(dropped.y())))
+        << m_bob->Output().toStdString();
 
     // The board as the drag left it, which the redo brings back.
     std::vector<S_TTokenSpot> moved;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            moved = TokensIn(ann->Picture(QStringLiteral("corvale")));
+            moved = TokensIn(m_ann->Picture(QStringLiteral("corvale")));
             return moved.size() == 4 && !SameTokens(before, moved, 4);
         },
         kMeetingWaitMs);
@@ -206,8 +191,8 @@ TEST(TableSharing, UndoAndRedoOfADragReachEveryBoard)
         QImage bobBoard;
         C_TLoopbackPeer::WaitUntil(
             [&] {
-                annBoard = ann->Picture(QStringLiteral("corvale"));
-                bobBoard = bob->Picture(QStringLiteral("corvale"));
+                annBoard = m_ann->Picture(QStringLiteral("corvale"));
+                bobBoard = m_bob->Picture(QStringLiteral("corvale"));
                 return SameTokens(expected, TokensIn(annBoard), 4) && SameTokens(expected, TokensIn(bobBoard), 4);
             },
             kMeetingWaitMs);
@@ -219,27 +204,27 @@ TEST(TableSharing, UndoAndRedoOfADragReachEveryBoard)
             << step.toStdString() << ": " << Describe(expected) << "/ " << Describe(TokensIn(bobBoard));
     };
 
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > undo true"))) << ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > undo true"))) << m_ann->Output().toStdString();
     bothBoardsShow(before, QStringLiteral("undo"));
 
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+y"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > redo true"))) << ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+y"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > redo true"))) << m_ann->Output().toStdString();
     bothBoardsShow(moved, QStringLiteral("redo"));
 
-    ASSERT_TRUE(ann->WaitAfter(QStringLiteral("Sample > undo true"), [&] {
-        return ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"));
-    })) << ann->Trace();
+    ASSERT_TRUE(m_ann->WaitAfter(QStringLiteral("Sample > undo true"), [&] {
+        return m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"));
+    })) << m_ann->Trace();
     bothBoardsShow(before, QStringLiteral("undo-again"));
-    ASSERT_TRUE(ann->WaitAfter(QStringLiteral("Sample > redo true"), [&] {
-        return ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+shift+z"));
-    })) << ann->Trace();
+    ASSERT_TRUE(m_ann->WaitAfter(QStringLiteral("Sample > redo true"), [&] {
+        return m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+shift+z"));
+    })) << m_ann->Trace();
     bothBoardsShow(moved, QStringLiteral("redo-again"));
     // Nothing is left to redo.
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+y"))) << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > redo false"))) << ann->Output().toStdString();
-    EXPECT_TRUE(ann->Running());
-    EXPECT_TRUE(bob->Running());
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+y"))) << m_ann->Trace();
+    EXPECT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > redo false"))) << m_ann->Output().toStdString();
+    EXPECT_TRUE(m_ann->Running());
+    EXPECT_TRUE(m_bob->Running());
 }
 
 } // namespace

@@ -2,13 +2,12 @@
 // its menu grows by the meeting's entries in a room, its error report reaches
 // the local server, and a click on the icon brings the window back above
 // what covers it. Its webcam switch is offered only where a camera is.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 #include "support/TextContrast.h"
 
 #include <QColor>
@@ -148,15 +147,10 @@ QRect OpenedMenu(qint64 pid, const QStringList& before)
     return menu;
 }
 
-TEST(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using TrayClient = C_TMeetingFixture;
 
+TEST_F(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
+{
     QProcess trayer;
     trayer.start(QStringLiteral("trayer"),
                  {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
@@ -168,7 +162,7 @@ TEST(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kWindowReactionMs));
 
     SeatedClient ann(QStringLiteral("ann-tray"));
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
 
     // Outside a meeting: the application's four entries.
@@ -198,15 +192,15 @@ TEST(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
     ASSERT_FALSE(ok.isNull()) << "no buttons on the report dialog";
     ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(corner.x() + ok.x()),
                          QString::number(corner.y() + ok.y()), QStringLiteral("click"), QStringLiteral("1")}));
-    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/sendlog/ -> 200"), 1, 20000))
-        << server.Lines().join(QLatin1Char('\n')).toStdString() << ann.Trace();
+    ASSERT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/sendlog/ -> 200"), 1, 20000))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString() << ann.Trace();
     const QImage sent = ann.Picture(QStringLiteral("corvale - Create an error report"));
     Keep(sent, QStringLiteral("tray-report-sent.png"));
     ASSERT_FALSE(sent.isNull()) << "no box says the report was sent\n" << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Create an error report"), QStringLiteral("Return")));
 
     // In a room the meeting's entries come first: a taller menu.
-    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.SignIn(m_server, QStringLiteral("ann@corvale.local")));
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kTableEntered)) << ann.Trace();
     before = Windows({QStringLiteral("--pid"), pid});
@@ -247,21 +241,14 @@ QString TrayEntries(SeatedClient& who)
     return last;
 }
 
-TEST(TrayClient, TheWebcamSwitchIsOfferedOnlyWhereACameraIs)
+TEST_F(TrayClient, TheWebcamSwitchIsOfferedOnlyWhereACameraIs)
 {
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-
     // Ann's machine has no camera, bob's has one.
     SeatedClient ann(QStringLiteral("ann-no-camera"));
     SeatedClient bob(QStringLiteral("bob-camera"));
     ASSERT_TRUE(WriteCamera(bob, QColor(40, 160, 220)));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     for (SeatedClient* who : {&ann, &bob})
         ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !TrayEntries(*who).isEmpty(); }, kWindowReactionMs))
             << who->Trace();

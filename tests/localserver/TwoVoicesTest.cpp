@@ -144,9 +144,7 @@ bool StartVoicesDeployment(LocalServerProcess& server, TempFolder& folder, QStri
         *reason = QStringLiteral("the rooms file cannot be written");
         return false;
     }
-    return server.Start(folder.File(QStringLiteral("data")), reason,
-                        {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                         QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
+    return StartWithProbes(server, folder, reason);
 }
 
 // One change of a participant's speaking record as a window's script read it.

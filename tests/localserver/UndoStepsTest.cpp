@@ -6,13 +6,11 @@
 // that redo Ctrl+Z takes it back once more. Bob's board shows every step as
 // Ann's does. Pictures of the windows stay with the test's output.
 #include "C_TBoardOnScreen.h"
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
-#include "support/SkipOrFailWithoutTool.h"
-#include "support/TempFolder.h"
 
 #include <QImage>
 #include <QPoint>
@@ -20,25 +18,17 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
 
-TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    QString reason;
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using UndoSteps = C_TMeetingFixture;
 
-    std::unique_ptr<SeatedClient> ann;
-    std::unique_ptr<SeatedClient> bob;
-    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
-    const std::vector<S_TTokenSpot> before = TokensIn(PictureWithTokens(*ann, 4));
-    const std::vector<S_TTokenSpot> bobBefore = TokensIn(PictureWithTokens(*bob, 4));
+TEST_F(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
+{
+    ASSERT_TRUE(SeatAnnAndBob());
+    const std::vector<S_TTokenSpot> before = TokensIn(PictureWithTokens(*m_ann, 4));
+    const std::vector<S_TTokenSpot> bobBefore = TokensIn(PictureWithTokens(*m_bob, 4));
     ASSERT_EQ(before.size(), 4u) << Describe(before);
     ASSERT_EQ(bobBefore.size(), 4u) << Describe(bobBefore);
     const C_TBoardOnScreen annBoard(Extreme(before, false, 1, 0), Extreme(before, false, -1, 0));
@@ -46,21 +36,21 @@ TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
 
     // The drag: "east" up and to the right, clear of the stroke's path.
     QPoint eastStart;
-    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
+    ASSERT_TRUE(LoggedPlace(m_ann->Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
     const QPoint east = Extreme(before, false, 1, 0);
-    ASSERT_TRUE(ann->Drag(east, east + QPoint(qRound(64 * annBoard.Scale()), qRound(-96 * annBoard.Scale()))))
-        << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > token east dropped"))) << ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->Drag(east, east + QPoint(qRound(64 * annBoard.Scale()), qRound(-96 * annBoard.Scale()))))
+        << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > token east dropped"))) << m_ann->Output().toStdString();
     QPoint dropped;
-    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
+    ASSERT_TRUE(LoggedPlace(m_ann->Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
     ASSERT_NE(dropped, eastStart);
     const QString bobSeesMoved =
         QStringLiteral("Sample > token east updated at %1, %2").arg(dropped.x()).arg(dropped.y());
-    ASSERT_TRUE(bob->WaitFor(bobSeesMoved)) << bob->Output().toStdString();
+    ASSERT_TRUE(m_bob->WaitFor(bobSeesMoved)) << m_bob->Output().toStdString();
     std::vector<S_TTokenSpot> moved;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            moved = TokensIn(ann->Picture(QStringLiteral("corvale")));
+            moved = TokensIn(m_ann->Picture(QStringLiteral("corvale")));
             return moved.size() == 4 && !SameTokens(before, moved, 4);
         },
         kMeetingWaitMs);
@@ -70,12 +60,12 @@ TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
     const QPointF start(-200, 90);
     const QPointF end(160, 100);
     constexpr int kSamples = 40;
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > pen on"))) << ann->Output().toStdString();
-    ASSERT_TRUE(ann->Drag(annBoard.At(start), annBoard.At(end))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral(" drawn"))) << ann->Output().toStdString();
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > pen off"))) << ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > pen on"))) << m_ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->Drag(annBoard.At(start), annBoard.At(end))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral(" drawn"))) << m_ann->Output().toStdString();
+    ASSERT_TRUE(m_ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << m_ann->Trace();
+    ASSERT_TRUE(m_ann->WaitFor(QStringLiteral("Sample > pen off"))) << m_ann->Output().toStdString();
 
     // Both boards show the tokens as expected and the stroke or no red on
     // its path; each window's picture is kept.
@@ -95,8 +85,8 @@ TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
         // would pass before the other board's next picture is taken.
         C_TLoopbackPeer::WaitUntil(
             [&] {
-                annPicture = ann->Picture(QStringLiteral("corvale"));
-                bobPicture = bob->Picture(QStringLiteral("corvale"));
+                annPicture = m_ann->Picture(QStringLiteral("corvale"));
+                bobPicture = m_bob->Picture(QStringLiteral("corvale"));
                 annRed = C_TBoardOnScreen::RedAlong(annPicture, annBoard.At(start), annBoard.At(end), kSamples);
                 bobRed = C_TBoardOnScreen::RedAlong(bobPicture, bobBoard.At(start), bobBoard.At(end), kSamples);
                 return sameTokens(annPicture) && sameTokens(bobPicture) && shows(annRed) && shows(bobRed);
@@ -115,12 +105,12 @@ TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
 
     const auto press = [&](const char* key, const char* line, int count) {
         const QString text = QString::fromLatin1(line);
-        const int seen = ann->Count(text);
+        const int seen = m_ann->Count(text);
         EXPECT_EQ(seen, count - 1) << line;
-        if (!ann->PressIn(QStringLiteral("corvale"), QString::fromLatin1(key)))
-            return ::testing::AssertionFailure() << ann->Trace();
-        if (!ann->WaitFor(text, seen + 1))
-            return ::testing::AssertionFailure() << key << " gave no " << line << "\n" << ann->Output().toStdString();
+        if (!m_ann->PressIn(QStringLiteral("corvale"), QString::fromLatin1(key)))
+            return ::testing::AssertionFailure() << m_ann->Trace();
+        if (!m_ann->WaitFor(text, seen + 1))
+            return ::testing::AssertionFailure() << key << " gave no " << line << "\n" << m_ann->Output().toStdString();
         return ::testing::AssertionSuccess();
     };
 
@@ -137,12 +127,12 @@ TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
     ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 2));
     bothBoardsShow(moved, false, QStringLiteral("stroke-undone-again"));
 
-    EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
-        << UnexplainedErrors(ann->Output()).join('\n').toStdString();
-    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
-        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
-    EXPECT_TRUE(ann->Running());
-    EXPECT_TRUE(bob->Running());
+    EXPECT_TRUE(UnexplainedErrors(m_ann->Output()).isEmpty())
+        << UnexplainedErrors(m_ann->Output()).join('\n').toStdString();
+    EXPECT_TRUE(UnexplainedErrors(m_bob->Output()).isEmpty())
+        << UnexplainedErrors(m_bob->Output()).join('\n').toStdString();
+    EXPECT_TRUE(m_ann->Running());
+    EXPECT_TRUE(m_bob->Running());
 }
 
 } // namespace

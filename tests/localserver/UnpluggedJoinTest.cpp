@@ -37,9 +37,7 @@ protected:
     bool StartServer(QString* reason)
     {
         return m_data.Write(QStringLiteral("rooms.json"), kUnpluggedJoinRooms)
-               && m_server.Start(m_data.File(QStringLiteral("data")), reason,
-                                 {QStringLiteral("--rooms"), m_data.File(QStringLiteral("rooms.json")),
-                                  QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
+               && StartWithProbes(m_server, m_data, reason);
     }
 
     // The table was built here and started: each building call once, in

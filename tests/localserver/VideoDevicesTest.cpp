@@ -1,10 +1,8 @@
 // The cameras a running client lists at start: the synthetic camera that the
 // user folder's "media.conf" names, with its unique id and name, or none at
 // all, which the client reports as such.
-#include "LocalServerProcess.h"
+#include "C_TMeetingFixture.h"
 #include "SeatedClient.h"
-
-#include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +17,10 @@ bool WriteMediaConfInVideoDevices(const SeatedClient& client, const QByteArray& 
     return QDir().mkpath(client.CustomConfFolder()) && conf.open(QIODevice::WriteOnly) && conf.write(json) > 0;
 }
 
-TEST(VideoDevices, TheClientListsTheCameraMediaConfNamesOrNone)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    TempFolder data;
-    LocalServerProcess server;
-    QString reason;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+using VideoDevices = C_TMeetingFixture;
 
+TEST_F(VideoDevices, TheClientListsTheCameraMediaConfNamesOrNone)
+{
     SeatedClient ann(QStringLiteral("ann"));
     ASSERT_TRUE(WriteMediaConfInVideoDevices(ann,
                                              "{\"video_device\": \"synthetic\", \"video_colour\": \"#20c040\", "
@@ -35,7 +28,7 @@ TEST(VideoDevices, TheClientListsTheCameraMediaConfNamesOrNone)
     SeatedClient bob(QStringLiteral("bob"));
     ASSERT_TRUE(WriteMediaConfInVideoDevices(bob, "{\"video_device\": \"none\"}"));
     for (SeatedClient* client : {&ann, &bob})
-        ASSERT_TRUE(client->Start(server.ClientConfFile())) << client->Trace();
+        ASSERT_TRUE(client->Start(m_server.ClientConfFile())) << client->Trace();
 
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("the synthetic camera \"Test camera\", colour #20c040"))) << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("C_TVideoManager::GetVideoDevices() > device synthetic:test : Test camera")))
