@@ -119,11 +119,16 @@ TEST_F(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftI
         ASSERT_TRUE(ann.WaitFor(kTableEntered, entered + 1, 40000)) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(kSessionStarted, started + 1)) << ann.Trace();
     }
-    // A leak grows with every round; one round's reading also moves with
-    // what the threads that come and go with a table left in their own
-    // allocator arenas (several megabytes up or down from round to round).
-    // The middle of three rounds reads past that: rounds three to five
-    // against the last three.
+    // A leak grows with every round, so it lifts each of the last rounds.
+    // One round's reading also moves with what the threads that come and go
+    // with a table left in the allocator's arenas, and with the graphics
+    // driver's pools: up to nine megabytes up from the least of ten rounds,
+    // one round or two at a time, with one arena as with many. The middle
+    // of rounds three to five reads past that, and so does the least of the
+    // last three, against which a spike of one or two rounds does not count.
+    const auto least = [](const std::vector<qint64>& rounds) {
+        return *std::min_element(rounds.end() - 3, rounds.end());
+    };
     const auto middle = [](const std::vector<qint64>& rounds, std::size_t first) {
         std::vector<qint64> three(rounds.begin() + static_cast<std::ptrdiff_t>(first),
                                   rounds.begin() + static_cast<std::ptrdiff_t>(first) + 3);
@@ -131,17 +136,17 @@ TEST_F(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftI
         return three[1];
     };
     const qint64 third = middle(atJoinPanel, 2);
-    const qint64 last = middle(atJoinPanel, kRounds - 3);
+    const qint64 last = least(atJoinPanel);
     ASSERT_GT(third, 0);
     EXPECT_LT(last, third + third / 10) << "resident memory went from " << third
                                         << " kB in the middle of rounds three to five to " << last
-                                        << " kB in the middle of the last three";
+                                        << " kB at the least of the last three";
     const qint64 dirtyThird = middle(privateDirty, 2);
-    const qint64 dirtyLast = middle(privateDirty, kRounds - 3);
+    const qint64 dirtyLast = least(privateDirty);
     ASSERT_GT(dirtyThird, 0);
     EXPECT_LT(dirtyLast, dirtyThird + dirtyThird / 10)
         << "private dirty memory went from " << dirtyThird << " kB in the middle of rounds three to five to "
-        << dirtyLast << " kB in the middle of the last three";
+        << dirtyLast << " kB at the least of the last three";
     // A table's atlas page and, on Mesa, its texture's storage are such
     // blocks (64 MB each): at most one more of them than the first rounds
     // held, at the least of the last three, where a page kept by each round
