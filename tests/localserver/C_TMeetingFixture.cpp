@@ -27,3 +27,13 @@ void C_TMeetingFixture::SetUp()
             return ::testing::AssertionFailure() << "no \"" << shownLine.toStdString() << "\"\n" << who->Trace();
     return ::testing::AssertionSuccess();
 }
+
+void C_TMeetingFixture::ExpectBothWellAndRunning()
+{
+    for (SeatedClient* who : {m_ann.get(), m_bob.get()}) {
+        ASSERT_NE(who, nullptr);
+        const QStringList errors = UnexplainedErrors(who->Output());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_TRUE(who->Running());
+    }
+}

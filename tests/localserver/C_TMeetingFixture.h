@@ -50,6 +50,9 @@ protected:
     // `shownLine`, each client's window has logged it too (the room's chat
     // shown, say), Ann's first.
     ::testing::AssertionResult SeatAnnAndBob(const QString& shownLine = QString());
+    // The end of a meeting both sat through: neither client logged an error
+    // that no step explains, and both still run.
+    void ExpectBothWellAndRunning();
 
     // In this order, so that the clients end first, then the server, then
     // its folder goes.

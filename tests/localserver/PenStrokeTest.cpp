@@ -87,12 +87,7 @@ TEST_F(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
     Keep(bobUndone, QStringLiteral("pen-bob-undone.png"));
     EXPECT_EQ(annRed, 0) << m_ann->Output().toStdString();
     EXPECT_EQ(bobRed, 0) << m_bob->Output().toStdString();
-    EXPECT_TRUE(UnexplainedErrors(m_ann->Output()).isEmpty())
-        << UnexplainedErrors(m_ann->Output()).join('\n').toStdString();
-    EXPECT_TRUE(UnexplainedErrors(m_bob->Output()).isEmpty())
-        << UnexplainedErrors(m_bob->Output()).join('\n').toStdString();
-    EXPECT_TRUE(m_ann->Running());
-    EXPECT_TRUE(m_bob->Running());
+    ExpectBothWellAndRunning();
 }
 
 } // namespace

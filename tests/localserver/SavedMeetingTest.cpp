@@ -30,6 +30,16 @@ namespace {
 class SavedMeeting : public ::testing::Test
 {
 protected:
+    // The rooms file of the meetings here: Ann's own ordinary room, Bureau,
+    // where her projects' meetings take place, and her account alone.
+    static bool WriteAnnsBureau(const TempFolder& data)
+    {
+        return data.Write("rooms.json", R"({
+  "accounts": [{ "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" }],
+  "rooms": [{ "name": "Bureau", "code": "BUREAU4", "kind": "ordinary", "owner": "ann@corvale.local",
+              "package": "Sample" }]
+})");
+    }
     static bool WaitForFile(const QString& path)
     {
         QElapsedTimer clock;
@@ -45,12 +55,7 @@ TEST_F(SavedMeeting, AProjectFileGivenAtStartOpensAtTheHomePageAndIsAutoSaved)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder data;
-    // Ann's own ordinary room is where her project's meeting takes place.
-    ASSERT_TRUE(data.Write("rooms.json", R"({
-  "accounts": [{ "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" }],
-  "rooms": [{ "name": "Bureau", "code": "BUREAU4", "kind": "ordinary", "owner": "ann@corvale.local",
-              "package": "Sample" }]
-})"));
+    ASSERT_TRUE(WriteAnnsBureau(data));
     LocalServerProcess server;
     QString reason;
     if (!server.Start(data.Path(), &reason, {QStringLiteral("--rooms"), data.File("rooms.json")}))
@@ -147,11 +152,7 @@ TEST_F(SavedMeeting, TheWindowsOwnHomeShowsItsSavedMeetingsWholeInTheDefaultWind
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder data;
-    ASSERT_TRUE(data.Write("rooms.json", R"({
-  "accounts": [{ "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" }],
-  "rooms": [{ "name": "Bureau", "code": "BUREAU4", "kind": "ordinary", "owner": "ann@corvale.local",
-              "package": "Sample" }]
-})"));
+    ASSERT_TRUE(WriteAnnsBureau(data));
     LocalServerProcess server;
     QString reason;
     if (!server.Start(data.Path(), &reason, {QStringLiteral("--rooms"), data.File("rooms.json")}))
@@ -213,11 +214,7 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder data;
-    ASSERT_TRUE(data.Write("rooms.json", R"({
-  "accounts": [{ "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" }],
-  "rooms": [{ "name": "Bureau", "code": "BUREAU4", "kind": "ordinary", "owner": "ann@corvale.local",
-              "package": "Sample" }]
-})"));
+    ASSERT_TRUE(WriteAnnsBureau(data));
     ASSERT_TRUE(data.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n"));
     QFile::setPermissions(data.File("bin/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     LocalServerProcess server;

@@ -127,12 +127,7 @@ TEST_F(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
     ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 2));
     bothBoardsShow(moved, false, QStringLiteral("stroke-undone-again"));
 
-    EXPECT_TRUE(UnexplainedErrors(m_ann->Output()).isEmpty())
-        << UnexplainedErrors(m_ann->Output()).join('\n').toStdString();
-    EXPECT_TRUE(UnexplainedErrors(m_bob->Output()).isEmpty())
-        << UnexplainedErrors(m_bob->Output()).join('\n').toStdString();
-    EXPECT_TRUE(m_ann->Running());
-    EXPECT_TRUE(m_bob->Running());
+    ExpectBothWellAndRunning();
 }
 
 } // namespace
