@@ -278,7 +278,12 @@ wait "$client_pid" || status=$?
 # run goes on with that one, which is not this script's child (its status
 # is not known).
 while :; do
-  next="$(run_clients | head -n 1)"
+  # The first of them, taken without a pipe: a client starts a second
+  # process of its program (its OpenGL probe) as it starts, and "head"
+  # leaving before the list's second line would end the list by SIGPIPE,
+  # and with it, under pipefail, this script and the run.
+  next="$(run_clients)"
+  next="${next%%$'\n'*}"
   [ -n "$next" ] || break
   echo "run.sh: the client restarted itself (process $next); the run goes on with it."
   client_pid="$next"
