@@ -297,10 +297,12 @@ TEST_F(ContactTableTest, RequestsLeaveWithoutWaitingAndAnswerInOrder)
 // Behind an addition whose answer is slow, a refusal, an invitation and the
 // presence of an invited person who has since opened an account neither
 // block the window thread nor overtake it: they leave in the order asked,
-// one after the other's answer, and their answers reach the table.
+// one after the other's answer, and their answers reach the table. Each
+// addition's answer takes three seconds: a call that waited for one would
+// take them.
 TEST_F(ContactTableTest, EveryBackendRequestWaitsItsTurnWithoutBlocking)
 {
-    Backend().Script("POST", "/api/friendships/add", Answer(200, "{}", C_TLoopbackBackend::eMode::Answer, 1500));
+    Backend().Script("POST", "/api/friendships/add", Answer(200, "{}", C_TLoopbackBackend::eMode::Answer, 3000));
     m_table->Add(QStringLiteral("a@x.org"));
     QElapsedTimer took;
     took.start();
@@ -308,9 +310,10 @@ TEST_F(ContactTableTest, EveryBackendRequestWaitsItsTurnWithoutBlocking)
     m_table->Refuse(QStringLiteral("asker@x.org"));
     m_table->AddInvite(QStringLiteral("new@x.org"), QStringLiteral("come"));
     m_table->SetContactStatus(0xb2, CONTACT_ONLINE);
-    EXPECT_LT(took.elapsed(), 1000) << "a call waited for the slow answer";
+    EXPECT_LT(took.elapsed(), 1500) << "a call waited for the slow answer";
     EXPECT_TRUE(m_table->Asking());
-    Settle();
+    // Two slow additions one after the other.
+    EXPECT_TRUE(WaitUntil([this] { return !m_table->Asking(); }, 30000)) << "no answer from the backend";
 
     QList<QByteArray> asked;
     for (const auto& request : m_first->Requests())

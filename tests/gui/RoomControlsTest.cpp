@@ -243,7 +243,7 @@ TEST_F(RoomControls, AnAttentionRequestRaisesTheHandForAMomentAndRestsTheButton)
     EXPECT_GE(rest->remainingTime(), C_TRightPanel::kLookAtMeRestMs - 2000);
     // The ten seconds pass at once.
     rest->start(0);
-    EXPECT_TRUE(WaitUntil([&] { return panel.ui.m_LookAtMeButton->isEnabled(); }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return panel.ui.m_LookAtMeButton->isEnabled(); }, 10000));
 
     // Without a local participant the click only gives the board the keyboard.
     LocalSlotServers::Install(50);

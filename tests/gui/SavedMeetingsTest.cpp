@@ -7,6 +7,7 @@
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TSave.h"
 #include "manager/C_TSaveManager.h"
+#include "support/ThreadCpuTime.h"
 #include "support/UnderSanitizers.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackage.h"
@@ -16,7 +17,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -486,12 +486,12 @@ TEST_F(SavedMeetings, TenThousandSavesListWithinASecond)
     m_core->m_saveManager = m_saves.get();
     for (int i = 0; i < 10000; ++i)
         ASSERT_TRUE(m_saves->CreateNewSave(QStringLiteral("Meeting %1").arg(i)));
-    QElapsedTimer timer;
-    timer.start();
-    Window().PopulateMeetings();
+    // The window thread's own time: a loaded machine stretches the clock's.
     // The sanitizers slow every allocation some threefold; a list that grew
     // with the square of its saves would still take far longer.
-    EXPECT_LT(timer.elapsed(), kUnderAddressSanitizer ? 4000 : 1000);
+    const qint64 startMs = ThreadCpuMs();
+    Window().PopulateMeetings();
+    EXPECT_LT(ThreadCpuMs() - startMs, kUnderAddressSanitizer ? 4000 : 1000);
     EXPECT_EQ(Tree()->topLevelItemCount(), 10000);
 }
 

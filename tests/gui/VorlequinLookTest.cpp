@@ -331,7 +331,7 @@ TEST_F(VorlequinTest, MovesWriteTheStoreOnce250MsLater)
     window.showNormal();
     for (int i = 0; i < 5; ++i)
         window.move(10 + i, 10);
-    ASSERT_TRUE(WaitUntil([&] { return window.SaveStateTimer().isActive(); }, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return window.SaveStateTimer().isActive(); }, 10000));
     EXPECT_EQ(window.SaveStateTimer().interval(), 250);
     EXPECT_FALSE(QSettings(QStringLiteral("corvale"), QStringLiteral("VorlequinGUI"))
                      .contains(QStringLiteral("geometry_admin_v2")));

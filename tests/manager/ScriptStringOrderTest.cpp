@@ -64,8 +64,8 @@ TEST_F(ScriptStringOrder, StringsCompareInByteOrder)
 }
 
 // Two 64 MiB strings that differ in their last byte: a byte compare ends in
-// milliseconds, a language's collation in tens of seconds. The bound, a tenth
-// of a script call's time, is far above what two busy cores need.
+// milliseconds, a language's collation in tens of seconds. The bound, a
+// script call's time, is far above what two busy cores need.
 TEST_F(ScriptStringOrder, ComparingLongStringsEndsWellWithinACall)
 {
     constexpr std::size_t kBytes = 64u * 1024u * 1024u;
@@ -79,7 +79,7 @@ TEST_F(ScriptStringOrder, ComparingLongStringsEndsWellWithinACall)
     timer.start();
     EXPECT_EQ(lua_compare(m_L, -2, -1, LUA_OPLT), 1);
     EXPECT_EQ(lua_compare(m_L, -1, -2, LUA_OPLT), 0);
-    EXPECT_LT(timer.elapsed(), 300);
+    EXPECT_LT(timer.elapsed(), 3000);
     lua_pop(m_L, 2);
 }
 

@@ -61,9 +61,12 @@ protected:
 
     QString Url(const QString& path) const { return QStringLiteral("http://%1%2").arg(m_service->Host(), path); }
 
+    // Most answers come in milliseconds; a refused one of megabytes takes a
+    // loaded machine under the sanitizers several seconds to read up to its
+    // bound.
     bool WaitResults(std::size_t count)
     {
-        return C_TLoopbackPeer::WaitUntil([&] { return m_results.size() >= count; }, 5000);
+        return C_TLoopbackPeer::WaitUntil([&] { return m_results.size() >= count; }, 30000);
     }
 
     C_TTestCertificates m_certificates;
@@ -229,7 +232,7 @@ TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
     LogCapture capture;
     EXPECT_EQ(m_client->Request(Url("/huge"), "GET", {}, {}, ""), 1u);
     // The request goes out, then the window thread is busy for a while.
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_service->RequestCount() == 1; }, 5000));
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_service->RequestCount() == 1; }, 30000));
     QThread::msleep(1500);
     [[maybe_unused]] const long long busy = ExternalResidentKiB();
     ASSERT_TRUE(WaitResults(1));
@@ -243,7 +246,9 @@ TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
     const int together = 6;
     for (int i = 0; i < together; ++i)
         EXPECT_NE(m_client->Request(Url("/large"), "GET", {}, {}, ""), 0u);
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == 1u + together; }, 30000));
+    // Each ends within the client's time limit, whole or refused.
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == 1u + together; },
+                                           C_TExternalHttp::kTimeLimitMs + 30000));
     long long delivered = 0;
     int whole = 0;
     for (std::size_t i = 1; i < m_results.size(); ++i) {
@@ -525,22 +530,22 @@ TEST_F(ExternalHttp, ARequestThatEndsClosesItsConnection)
         m_results.clear();
         // The stall time also bounds the requests that follow: before they
         // are sent, the manager's thread reads what a flood left in its
-        // buffers, which takes a loaded two-core machine more than half a
-        // second.
-        m_client = std::make_unique<C_TExternalHttp>(C_TExternalHttp::kTimeLimitMs, 3000);
+        // buffers, which takes a loaded two-core machine under the
+        // sanitizers several seconds.
+        m_client = std::make_unique<C_TExternalHttp>(C_TExternalHttp::kTimeLimitMs, 10000);
         constexpr std::size_t kEndless = 6;
         for (std::size_t i = 0; i < kEndless; ++i)
             ASSERT_NE(m_client->Request(service.Url("/endless"), "GET", {}, {}, ""), 0u);
-        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == kEndless; }, 15000));
+        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == kEndless; }, 60000));
         for (const Result& result : m_results)
             EXPECT_EQ(std::get<1>(result), 0);
-        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return service.Open() == 0; }, 15000))
+        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return service.Open() == 0; }, 30000))
             << service.Open() << " connections still open";
 
         m_results.clear();
         for (int i = 0; i < 3; ++i)
             ASSERT_NE(m_client->Request(service.Url("/small"), "GET", {}, {}, ""), 0u);
-        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == 3; }, 15000));
+        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == 3; }, 30000));
         EXPECT_EQ(service.Answered(), 3);
         for (const Result& result : m_results)
             EXPECT_EQ(result, Result(std::get<0>(result), 200, "ok"));

@@ -147,14 +147,16 @@ TEST_F(HttpTest, NoNetworkOrUnpluggedAnswersAtOnceWithoutSending)
     EXPECT_EQ(m_first->RequestCount(), 1);
 }
 
+// The server answers after 20 s: a call that waited for it would take them
+// all, which no load on the machine comes near.
 TEST_F(HttpTest, AnAsynchronousCallSucceedsAtOnceWhateverTheServerSays)
 {
-    m_first->Script("POST", "/api/logs", Answer(500, "{\"error\":1}", Mode::Answer, 400));
+    m_first->Script("POST", "/api/logs", Answer(500, "{\"error\":1}", Mode::Answer, 20000));
     auto request = Post(QStringLiteral("logs"));
     QElapsedTimer clock;
     clock.start();
     const auto result = Exec(*request, true);
-    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(result->GetResultCode(), 0);
     EXPECT_EQ(result->GetJSONResult(), nullptr);
     EXPECT_TRUE(WaitUntil([&] { return m_first->RequestCount() == 1; }));
@@ -173,7 +175,9 @@ TEST_F(HttpTest, AnAsynchronousCallToASilentServerEndsWithinItsTimeOut)
 }
 
 // The time-out is read on the process clock: the call is still waiting at
-// exactly the time-out and returns within one pass after it.
+// exactly the time-out and returns at the first pass after it. A minute of
+// time-out on that clock against seconds of real time: a wait read on the
+// wall clock would still be waiting when the test clock has passed it.
 TEST_F(HttpTest, ASilentServerTimesOutAfterTheTimeOutAndNotBefore)
 {
     LogCapture log;
@@ -181,23 +185,20 @@ TEST_F(HttpTest, ASilentServerTimesOutAfterTheTimeOutAndNotBefore)
     TestClock clock;
     bool returned = false;
     bool waitingAtTimeOut = false;
-    QElapsedTimer sinceExpiry;
     QTimer::singleShot(150, [&] {
-        clock.Advance(1000);
+        clock.Advance(60000);
         waitingAtTimeOut = !returned;
-        QTimer::singleShot(150, [&] {
-            clock.Advance(1);
-            sinceExpiry.start();
-        });
+        QTimer::singleShot(150, [&] { clock.Advance(1); });
     });
+    QElapsedTimer wall;
+    wall.start();
     auto request = Post(QStringLiteral("slow"));
-    const auto result = Exec(*request, false, 1000);
+    const auto result = Exec(*request, false, 60000);
     returned = true;
     EXPECT_EQ(result->GetResultCode(), 2);
     EXPECT_TRUE(waitingAtTimeOut);
-    ASSERT_TRUE(sinceExpiry.isValid());
-    EXPECT_LT(sinceExpiry.elapsed(), 25 + 75); // one pass, with room for a loaded machine
-    EXPECT_TRUE(log.Contains(QStringLiteral(" > http timeout(1000)"))) << log.Text().toStdString();
+    EXPECT_LT(wall.elapsed(), 30000) << "the time-out was read on the wall clock";
+    EXPECT_TRUE(log.Contains(QStringLiteral(" > http timeout(60000)"))) << log.Text().toStdString();
 }
 
 TEST_F(HttpTest, ErrorStatusesKeepTheirBodies)

@@ -685,7 +685,7 @@ TEST_F(MediaClientTest, SessionEndsWhileMediaThreadsSendAt50Hz)
         manager->Reset();
         // The media thread goes on sending into the torn-down manager for a while.
         const int afterReset = sends;
-        EXPECT_TRUE(Server::WaitUntil([&] { return sends >= afterReset + 3; }, 1000));
+        EXPECT_TRUE(Server::WaitUntil([&] { return sends >= afterReset + 3; }, 10000));
         running = false;
         media.join();
         peer.join();

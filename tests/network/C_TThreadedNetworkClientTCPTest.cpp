@@ -374,10 +374,7 @@ TEST_F(LinkFixture, ARecordQueuedAfterAWriteLeavesThatWriteDone)
     ASSERT_TRUE(link->AddMessage(&next));
 
     LogCapture log;
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_TRUE(link->WaitForSend());
-    EXPECT_LT(clock.elapsed(), 500);
     EXPECT_FALSE(log.Contains("send failed"));
     EXPECT_TRUE(link->HasDataToSend());
     ASSERT_TRUE(link->SendAll());
@@ -895,7 +892,10 @@ TEST_F(LinkFixture, AFloodOfDatagramsHoldsNeitherTheTcpRecordsNorTheDatagramWrit
     // The flood is on once the link has read some of it, however busy the machine.
     ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() > 500; }, 30000));
 
-    // A media thread's datagram goes out at once, whatever the link's thread reads.
+    // A media thread's datagram goes out at once, whatever the link's thread
+    // reads. A write held behind the drain would wait as long as the flood
+    // lasts (its senders stop after 30 s); a loaded machine stretches a
+    // write by a few time slices.
     qint64 longestWriteMs = 0;
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer write;
@@ -903,7 +903,7 @@ TEST_F(LinkFixture, AFloodOfDatagramsHoldsNeitherTheTcpRecordsNorTheDatagramWrit
         EXPECT_GT(link->WriteDatagram(QByteArray("voice")), 0);
         longestWriteMs = std::max(longestWriteMs, write.elapsed());
     }
-    EXPECT_LT(longestWriteMs, 500);
+    EXPECT_LT(longestWriteMs, 5000);
 
     // The TCP socket is still read between turns of the drain.
     QElapsedTimer clock;

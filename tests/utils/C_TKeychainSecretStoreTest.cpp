@@ -18,7 +18,9 @@ TEST(KeychainSecretStoreTest, WithoutASessionBusItIsUnavailableAtOnce)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.Path()));
 
     EXPECT_FALSE(C_TKeychainSecretStore::HasSessionBus());
-    C_TKeychainSecretStore store(QStringLiteral("corvale-test"), 200);
+    // A store that asked a bus would wait its time-out: far longer than any
+    // load makes three calls that do not ask.
+    C_TKeychainSecretStore store(QStringLiteral("corvale-test"), 20000);
     QElapsedTimer timer;
     timer.start();
     QString secret = QStringLiteral("untouched");
@@ -27,7 +29,7 @@ TEST(KeychainSecretStoreTest, WithoutASessionBusItIsUnavailableAtOnce)
     EXPECT_EQ(store.Read(QStringLiteral("password:ann"), secret), I_TSecretStore::eSecretResult::Unavailable);
     EXPECT_EQ(store.Remove(QStringLiteral("password:ann")), I_TSecretStore::eSecretResult::Unavailable);
     EXPECT_EQ(secret, QStringLiteral("untouched"));
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 10000);
 
     // A bus socket in the runtime folder counts as a bus.
     QFile bus(runtime.File(QStringLiteral("bus")));

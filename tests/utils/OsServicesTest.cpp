@@ -60,14 +60,14 @@ TEST(OsOpenUrl, EmptyLinkStartsNothingAndAMissingOpenerAnswersFalse)
 }
 
 // The opener may last as long as the browser it starts: the caller, mostly
-// the GUI thread, does not wait for it.
+// the GUI thread, does not wait for it. The stub lingers for a minute.
 TEST(OsOpenUrl, ReturnsAtOnceWhileTheOpenerStillRuns)
 {
     StubOpener opener(StubOpener::Lingers);
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(OsOpenUrl(QUrl("https://example.com/slow")));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_EQ(opener.WaitForCalls(1).size(), 1);
 }
 

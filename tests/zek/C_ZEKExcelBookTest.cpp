@@ -7,6 +7,7 @@
 #include "ZEKTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/ThreadCpuTime.h"
 #include "support/UnderSanitizers.h"
 #include "zek/C_TWorkbook.h"
 #include "zek/I_TPackage.h"
@@ -23,7 +24,6 @@
 #include <QImage>
 
 #include <sys/stat.h>
-#include <time.h>
 
 #include <xlsxwriter.h>
 #include <zlib.h>
@@ -529,15 +529,6 @@ QList<QPair<QString, QList<QPair<QString, QByteArray>>>> CostliestBooks()
         {"text", BookEntries(1, "<worksheet><sheetData><c r=\"A1\" t=\"inlineStr\"><is><t>"
                                     + QByteArray(room - 200, 'y') + "</t></is></c></sheetData></worksheet>")},
     };
-}
-
-// The time this thread has run, in milliseconds: a shared test machine
-// stretches the clock's time of a load, not the work the load does.
-qint64 ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 TEST_F(ExcelBookTest, ABookHoldsTheThreadAboutASecondAtMost)
