@@ -528,11 +528,7 @@ TEST_F(ExternalHttp, ARequestThatEndsClosesItsConnection)
         EndlessHeaderService service(mode);
         ASSERT_TRUE(service.Start());
         m_results.clear();
-        // The stall time also bounds the requests that follow: before they
-        // are sent, the manager's thread reads what a flood left in its
-        // buffers, which takes a loaded two-core machine under the
-        // sanitizers several seconds.
-        m_client = std::make_unique<C_TExternalHttp>(C_TExternalHttp::kTimeLimitMs, 10000);
+        m_client = std::make_unique<C_TExternalHttp>(C_TExternalHttp::kTimeLimitMs, 3000);
         constexpr std::size_t kEndless = 6;
         for (std::size_t i = 0; i < kEndless; ++i)
             ASSERT_NE(m_client->Request(service.Url("/endless"), "GET", {}, {}, ""), 0u);
@@ -541,6 +537,21 @@ TEST_F(ExternalHttp, ARequestThatEndsClosesItsConnection)
             EXPECT_EQ(std::get<1>(result), 0);
         EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return service.Open() == 0; }, 30000))
             << service.Open() << " connections still open";
+
+        // The manager's one thread reads what a flood left in its buffers
+        // before it sends anything else, which takes a loaded machine under
+        // the sanitizers seconds. An answer from another host, whose
+        // connections the endless ones never held, says that thread is free;
+        // a request of this host's would still wait behind held connections.
+        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
+            [&] {
+                m_results.clear();
+                if (m_client->Request(Url("/free"), "GET", {}, {}, "") == 0)
+                    return false;
+                return C_TLoopbackPeer::WaitUntil([&] { return !m_results.empty(); }, 15000)
+                       && std::get<1>(m_results.front()) == 404;
+            },
+            60000));
 
         m_results.clear();
         for (int i = 0; i < 3; ++i)

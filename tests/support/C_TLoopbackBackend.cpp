@@ -425,9 +425,13 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
                 if (fast) {
                     socket->write(pattern.constData() + *written % 26, chunk);
                 } else {
+                    // Through the data pointer: a checked index per byte
+                    // made the sanitized tests' peer their slowest part.
                     QByteArray bytes(chunk, Qt::Uninitialized);
+                    char* const out = bytes.data();
+                    const qint64 offset = *written;
                     for (int i = 0; i < chunk; ++i)
-                        bytes[i] = GeneratedByte(*written + i);
+                        out[i] = GeneratedByte(offset + i);
                     socket->write(bytes);
                 }
                 *written += chunk;
