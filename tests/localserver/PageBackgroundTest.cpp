@@ -243,10 +243,11 @@ TEST_F(PageBackground, TheLoadingPagePictureReachesTheBordersAndTheTableCoversIt
         ASSERT_FALSE(loading.empty()) << "no picture of the loading page\n" << ann.Trace();
         Keep(loading.back(), QStringLiteral("page-%1-loading.png").arg(tag));
         // The first picture may be taken while the page that just came up
-        // still has the size it had hidden, for one paint; every picture
-        // after it is the page as it stays.
-        ASSERT_GE(loading.size(), 2U) << "the loading page showed for one picture only\n" << ann.Trace();
-        for (size_t i = 1; i < loading.size(); ++i) {
+        // still has the size it had hidden, for one paint, and the last
+        // while the table's page paints over it, before the table's line is
+        // written; every picture between them is the page as it stays.
+        ASSERT_GE(loading.size(), 3U) << "the loading page showed for two pictures only\n" << ann.Trace();
+        for (size_t i = 1; i + 1 < loading.size(); ++i) {
             const std::string fault = LoadingEdgesFault(loading[i]);
             if (!fault.empty()) {
                 Keep(loading[i], QStringLiteral("page-%1-loading-fault.png").arg(tag));
