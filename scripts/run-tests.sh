@@ -26,8 +26,13 @@ summary="build/$preset/Testing/failure-summary-$part.txt"
 summarise_failures() {
   local log="build/$preset/Testing/Temporary/LastTest.log"
   [ -f "$log" ] || return 0
-  grep -E -A4 'Failure$|^\[  FAILED  \]|ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:|^SUMMARY:|Segmentation fault|Aborted|\*\*\*Exception' "$log" \
+  grep -E -A4 ': Failure$|^\[  FAILED  \]|ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:|^SUMMARY:|Segmentation fault|Aborted|\*\*\*Exception' "$log" \
     | grep -v -E '^\[  FAILED  \] [0-9]+ tests?, listed below' | head -n 200 >> "$summary" || true
+  # A test that hung until CTest's time-out ends its output inside a test.
+  awk '/^\[ RUN      \]/ { run = $0; next }
+       /^\[       OK \]|^\[  FAILED  \]|^\[  SKIPPED \]/ { run = ""; next }
+       /^<end of output>/ { if (run != "") print "unfinished at the end of its output: " run; run = "" }' \
+    "$log" >> "$summary" || true
 }
 rm -f "$summary"
 # A test tree CTest cannot read runs nothing and would still pass: a
