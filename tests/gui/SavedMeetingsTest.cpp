@@ -7,9 +7,9 @@
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TSave.h"
 #include "manager/C_TSaveManager.h"
-#include "support/ThreadCpuTime.h"
 #include "support/UnderSanitizers.h"
 #include "zek/C_TEventManager.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptBridge.h"
@@ -489,9 +489,9 @@ TEST_F(SavedMeetings, TenThousandSavesListWithinASecond)
     // The window thread's own time: a loaded machine stretches the clock's.
     // The sanitizers slow every allocation some threefold; a list that grew
     // with the square of its saves would still take far longer.
-    const qint64 startMs = ThreadCpuMs();
+    const qint64 startMs = C_TScriptLimits::ThreadCpuMs();
     Window().PopulateMeetings();
-    EXPECT_LT(ThreadCpuMs() - startMs, kUnderAddressSanitizer ? 4000 : 1000);
+    EXPECT_LT(C_TScriptLimits::ThreadCpuMs() - startMs, kUnderAddressSanitizer ? 4000 : 1000);
     EXPECT_EQ(Tree()->topLevelItemCount(), 10000);
 }
 

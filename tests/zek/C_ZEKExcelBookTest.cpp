@@ -7,8 +7,8 @@
 #include "ZEKTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
-#include "support/ThreadCpuTime.h"
 #include "support/UnderSanitizers.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/C_TWorkbook.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
@@ -542,9 +542,9 @@ TEST_F(ExcelBookTest, ABookHoldsTheThreadAboutASecondAtMost)
         ASSERT_TRUE(m_folder.Write(book.first + ".xlsx", Zip(book.second, same)));
         LogCapture log;
         C_TWorkbook loaded;
-        const qint64 startMs = ThreadCpuMs();
+        const qint64 startMs = C_TScriptLimits::ThreadCpuMs();
         const bool read = loaded.Load(m_folder.File(book.first + ".xlsx"));
-        const qint64 heldMs = ThreadCpuMs() - startMs;
+        const qint64 heldMs = C_TScriptLimits::ThreadCpuMs() - startMs;
         EXPECT_LE(heldMs, C_TWorkbook::kMaxLoadMs + slackMs) << book.first.toStdString();
         if (!read) {
             EXPECT_TRUE(log.Contains(QStringLiteral("it takes more than 1000 ms to read")))
