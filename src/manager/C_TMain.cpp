@@ -73,7 +73,6 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QScreen>
 #include <QSplashScreen>
 #include <QThread>
@@ -223,7 +222,7 @@ C_TMain::S_TProcessControl C_TMain::DefaultProcessControl()
     // reports a normal end: whoever started the client sees status 0.
     control.kill = [] { std::_Exit(0); };
     control.startDetached = [](const QStringList& arguments) {
-        return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+        return OsLaunchDetach(QCoreApplication::applicationFilePath(), arguments);
     };
     control.openUrl = [](const QUrl& url) { return OsOpenUrl(url); };
     control.launch = [](const QString& program, const QStringList& arguments) {

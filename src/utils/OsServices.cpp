@@ -6,7 +6,15 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -79,7 +87,74 @@ void OsOpenUrl(const QUrl& url, const std::function<void(bool shown)>& answer)
 
 bool OsLaunchDetach(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    // Qt's own detached start allocates and reads the environment in the
+    // forked child. A fork copies only the calling thread: a lock another
+    // thread held at that moment (an allocator's, the environment's) is never
+    // released there, the child never reaches its exec, and the caller, which
+    // waits for that exec, waits for ever. Everything is prepared here, and
+    // the children make only calls that are safe after a fork.
+    const QString path =
+        program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return false;
+    std::vector<QByteArray> encoded;
+    encoded.reserve(static_cast<size_t>(arguments.size()) + 1);
+    encoded.push_back(QFile::encodeName(path));
+    for (const QString& argument : arguments)
+        encoded.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    argv.reserve(encoded.size() + 1);
+    for (QByteArray& each : encoded)
+        argv.push_back(each.data());
+    argv.push_back(nullptr);
+    char** const environment = environ;
+
+    // The program's exec closes the pipe; a failed exec writes its errno first.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        // A session of its own: a terminal's interrupt for this program does
+        // not reach what it started. The grandchild's parent is then init,
+        // which reaps it.
+        setsid();
+        const pid_t grandchild = fork();
+        if (grandchild == 0) {
+            struct sigaction standard = {};
+            standard.sa_handler = SIG_DFL;
+            sigaction(SIGPIPE, &standard, nullptr);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            execve(argv[0], argv.data(), environment);
+            const int error = errno;
+            ssize_t written;
+            do
+                written = write(report[1], &error, sizeof error);
+            while (written < 0 && errno == EINTR);
+            _exit(127);
+        }
+        _exit(grandchild < 0 ? 1 : 0);
+    }
+    close(report[1]);
+    if (child < 0) {
+        close(report[0]);
+        return false;
+    }
+    int status = 0;
+    pid_t reaped;
+    do
+        reaped = waitpid(child, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+    int error = 0;
+    ssize_t got;
+    do
+        got = read(report[0], &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    const bool forked = reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return forked && got == 0;
 }
 
 bool OsLaunchDetach(const QString& program, const QString& argument)

@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 #include "support/UnderSanitizers.h"
+#include "support/WaitUntil.h"
 #include "utils/OsServicesStub.h"
 
 #include <QClipboard>
@@ -18,6 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 TEST(OsOpenUrl, HandsTheLinkOverAsOneUninterpretedArgument)
 {
@@ -69,6 +75,40 @@ TEST(OsOpenUrl, ReturnsAtOnceWhileTheOpenerStillRuns)
     EXPECT_TRUE(OsOpenUrl(QUrl("https://example.com/slow")));
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_EQ(opener.WaitForCalls(1).size(), 1);
+}
+
+// A fork copies only the calling thread: the launch must not need a lock
+// that another thread may hold at that moment, or the started program never
+// execs and the caller waits for it for ever. Threads that allocate all the
+// time make such a held lock likely (the sanitizers' allocator hung within a
+// few hundred launches of Qt's own detached start). The launches run on a
+// thread of their own, so that a hang fails the test instead of holding it.
+TEST(OsLaunchDetach, ReturnsWhileOtherThreadsAllocate)
+{
+    constexpr int kLaunches = 300;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> allocators;
+    for (int t = 0; t < 3; ++t)
+        allocators.emplace_back([&stop, t] {
+            std::vector<std::unique_ptr<char[]>> blocks(64);
+            for (size_t round = 0; !stop; ++round)
+                blocks[round % blocks.size()].reset(new char[16 + (round * 37 + t) % 4000]);
+        });
+    auto launched = std::make_shared<std::atomic<int>>(0);
+    auto failed = std::make_shared<std::atomic<int>>(0);
+    std::thread([launched, failed] {
+        for (int i = 0; i < kLaunches; ++i) {
+            if (!OsLaunchDetach(QStringLiteral("true"), QStringList()))
+                ++*failed;
+            ++*launched;
+        }
+    }).detach();
+    const bool returned = WaitUntil([&] { return *launched == kLaunches; }, 240000);
+    stop = true;
+    for (std::thread& allocator : allocators)
+        allocator.join();
+    EXPECT_TRUE(returned) << "a launch never came back: " << launched->load() << " of " << kLaunches;
+    EXPECT_EQ(failed->load(), 0);
 }
 
 TEST(OsExecute, CommandLineAppendsItsOutputToAFileWhoseNameHasSpaces)
