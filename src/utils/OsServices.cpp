@@ -93,8 +93,7 @@ bool OsLaunchDetach(const QString& program, const QStringList& arguments)
     // released there, the child never reaches its exec, and the caller, which
     // waits for that exec, waits for ever. Everything is prepared here, and
     // the children make only calls that are safe after a fork.
-    const QString path =
-        program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
     if (path.isEmpty())
         return false;
     std::vector<QByteArray> encoded;

@@ -2,7 +2,6 @@
 
 #include "support/TempFolder.h"
 #include "support/UnderSanitizers.h"
-#include "support/WaitUntil.h"
 #include "utils/OsServicesStub.h"
 
 #include <QClipboard>
@@ -21,9 +20,14 @@
 #include <sys/resource.h>
 
 #include <atomic>
-#include <memory>
-#include <thread>
-#include <vector>
+
+#include <unistd.h>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 TEST(OsOpenUrl, HandsTheLinkOverAsOneUninterpretedArgument)
 {
@@ -77,38 +81,68 @@ TEST(OsOpenUrl, ReturnsAtOnceWhileTheOpenerStillRuns)
     EXPECT_EQ(opener.WaitForCalls(1).size(), 1);
 }
 
-// A fork copies only the calling thread: the launch must not need a lock
-// that another thread may hold at that moment, or the started program never
-// execs and the caller waits for it for ever. Threads that allocate all the
-// time make such a held lock likely (the sanitizers' allocator hung within a
-// few hundred launches of Qt's own detached start). The launches run on a
-// thread of their own, so that a hang fails the test instead of holding it.
-TEST(OsLaunchDetach, ReturnsWhileOtherThreadsAllocate)
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALE_ALLOCATION_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALE_ALLOCATION_HOOKS 1
+#endif
+#endif
+
+#if defined(CORVALE_ALLOCATION_HOOKS)
+namespace {
+
+// While a test sets it, each allocation a process forked from this one makes
+// writes a byte there.
+std::atomic<int> g_forkedAllocations{-1};
+pid_t g_testProcess = 0;
+
+void OnAllocation(const volatile void*, size_t)
 {
-    constexpr int kLaunches = 300;
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> allocators;
-    for (int t = 0; t < 3; ++t)
-        allocators.emplace_back([&stop, t] {
-            std::vector<std::unique_ptr<char[]>> blocks(64);
-            for (size_t round = 0; !stop; ++round)
-                blocks[round % blocks.size()].reset(new char[16 + (round * 37 + t) % 4000]);
-        });
-    auto launched = std::make_shared<std::atomic<int>>(0);
-    auto failed = std::make_shared<std::atomic<int>>(0);
-    std::thread([launched, failed] {
-        for (int i = 0; i < kLaunches; ++i) {
-            if (!OsLaunchDetach(QStringLiteral("true"), QStringList()))
-                ++*failed;
-            ++*launched;
-        }
-    }).detach();
-    const bool returned = WaitUntil([&] { return *launched == kLaunches; }, 240000);
-    stop = true;
-    for (std::thread& allocator : allocators)
-        allocator.join();
-    EXPECT_TRUE(returned) << "a launch never came back: " << launched->load() << " of " << kLaunches;
-    EXPECT_EQ(failed->load(), 0);
+    const int report = g_forkedAllocations.load(std::memory_order_relaxed);
+    if (report >= 0 && getpid() != g_testProcess)
+        (void)!write(report, "a", 1);
+}
+
+void OnRelease(const volatile void*)
+{
+}
+
+// The sanitizer takes its hooks before the process's threads start.
+const bool g_hooked = [] {
+    g_testProcess = getpid();
+    return __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnRelease) > 0;
+}();
+
+} // namespace
+#endif
+
+// A fork copies only the calling thread: a lock another thread held at that
+// moment stays held in the child for ever, and an allocation there (the
+// allocator's lock) or a read of the environment (its lock) can wait for
+// it, the program never execs, and the caller, which waits for that exec,
+// never comes back. Qt's own detached start allocates in its child. The
+// sanitizer's allocation hook tells whether a child allocates at all, which
+// no run of threads can show every time.
+TEST(OsLaunchDetach, TheForkedChildrenAllocateNothing)
+{
+#if defined(CORVALE_ALLOCATION_HOOKS)
+    ASSERT_TRUE(g_hooked);
+    TempFolder folder;
+    QFile report(folder.File("allocations"));
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    g_forkedAllocations = report.handle();
+    // Its exec, or its end, comes before the launch returns.
+    const bool started = OsLaunchDetach(QStringLiteral("true"), QStringList{QStringLiteral("an argument")});
+    const bool refused = !OsLaunchDetach(folder.File("missing program"), QStringList());
+    g_forkedAllocations = -1;
+    report.close();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(QFileInfo(report.fileName()).size(), 0) << "a forked child allocated before its exec";
+#else
+    GTEST_SKIP() << "the allocation hook is the address sanitizer's";
+#endif
 }
 
 TEST(OsExecute, CommandLineAppendsItsOutputToAFileWhoseNameHasSpaces)
