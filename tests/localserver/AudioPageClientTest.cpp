@@ -210,18 +210,25 @@ TEST(AudioPageClient, TheAudioPageListsTheDevicesAndItsTestBeepsRecordsAndReplay
         painted, [&] { return ann.Click(origin + gear); }, kWindowReactionMs))
         << "the click on the settings button showed no audio page\n"
         << ann.Trace();
-    QRegularExpressionMatch last;
-    for (auto it = QRegularExpression(QRegularExpression::escape(painted) + QStringLiteral(" (-?\\d+),(-?\\d+)"))
-                       .globalMatch(ann.Output());
-         it.hasNext();)
-        last = it.next();
-    const QPoint test(last.captured(1).toInt(), last.captured(2).toInt());
+    // Where the log says the button stands last. The page may have been
+    // laid out before the window took its size, and its line of that first
+    // place read only now: the place the page is painted at comes after it,
+    // so it is read again until it agrees with the picture.
+    const QRegularExpression place(QRegularExpression::escape(painted) + QStringLiteral(" (-?\\d+),(-?\\d+)"));
+    const auto loggedPlace = [&] {
+        QRegularExpressionMatch last;
+        for (auto it = place.globalMatch(ann.Output()); it.hasNext();)
+            last = it.next();
+        return QPoint(last.captured(1).toInt(), last.captured(2).toInt());
+    };
     // The button is the page's teal bar where the log says it stands, once
     // the painted picture has reached the screen.
+    QPoint test;
     QImage page;
     QPoint bar;
     C_TLoopbackPeer::WaitUntil(
         [&] {
+            test = loggedPlace();
             page = ann.Picture(QStringLiteral("corvale"));
             bar = TealBar(page);
             return !bar.isNull() && std::abs(bar.y() - test.y()) < 20;

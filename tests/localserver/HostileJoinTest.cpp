@@ -92,14 +92,22 @@ TEST(HostileJoin, AHostOfAnotherAuthorityIsRefusedBesideTheLocalServer)
     TempFolder confFolder;
     ASSERT_TRUE(confFolder.Write(QStringLiteral("network.conf"), QJsonDocument(conf).toJson()));
 
-    // The sign-in's first request meets the impostor's certificate: the
-    // handshake fails, the address never reaches it, and the login panel
-    // stays with its connection error.
+    // Every request meets the impostor's certificate and its handshake
+    // fails. The start's network check then turns the window to its offline
+    // page, which tells why. Ann may type her address before or after that
+    // page shows (the check runs on its own thread): typed before, the
+    // sign-in's request fails its handshake too, and the address never
+    // reaches the impostor.
     SeatedClient client(QStringLiteral("ann"));
     ASSERT_TRUE(client.Start(confFolder.File(QStringLiteral("network.conf")))) << client.Trace();
     ASSERT_TRUE(client.TypeCode(QStringLiteral("ann@corvale.local")));
-    EXPECT_TRUE(client.WaitFor(QStringLiteral("/api/users/exists Error SslHandshakeFailedError"), 1, 30000))
+    EXPECT_TRUE(client.WaitFor(
+        QStringLiteral("UI Vorlequin > offline page tells: THE SERVER'S IDENTITY COULD NOT BE VERIFIED."), 1, 30000))
         << client.Trace();
+    if (client.Count(QStringLiteral("/api/users/exists start")) > 0) {
+        EXPECT_TRUE(client.WaitFor(QStringLiteral("/api/users/exists Error SslHandshakeFailedError"), 1, 30000))
+            << client.Trace();
+    }
     Keep(client.Picture(QStringLiteral("corvale")), QStringLiteral("hostile-foreign-authority.png"));
     EXPECT_EQ(impostor.RequestCount(), 0) << "no request passed the handshake";
     EXPECT_EQ(client.Count(QStringLiteral("UI Vorlequin > join panel shown")), 0);
