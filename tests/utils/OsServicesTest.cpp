@@ -23,10 +23,8 @@
 
 #include <unistd.h>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/allocator_interface.h>)
+#if defined(CORVALE_UNDER_ADDRESS_SANITIZER)
 #include <sanitizer/allocator_interface.h>
-#endif
 #endif
 
 TEST(OsOpenUrl, HandsTheLinkOverAsOneUninterpretedArgument)
@@ -81,15 +79,7 @@ TEST(OsOpenUrl, ReturnsAtOnceWhileTheOpenerStillRuns)
     EXPECT_EQ(opener.WaitForCalls(1).size(), 1);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVALE_ALLOCATION_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVALE_ALLOCATION_HOOKS 1
-#endif
-#endif
-
-#if defined(CORVALE_ALLOCATION_HOOKS)
+#if defined(CORVALE_UNDER_ADDRESS_SANITIZER)
 namespace {
 
 // While a test sets it, each allocation a process forked from this one makes
@@ -126,7 +116,7 @@ const bool g_hooked = [] {
 // no run of threads can show every time.
 TEST(OsLaunchDetach, TheForkedChildrenAllocateNothing)
 {
-#if defined(CORVALE_ALLOCATION_HOOKS)
+#if defined(CORVALE_UNDER_ADDRESS_SANITIZER)
     ASSERT_TRUE(g_hooked);
     TempFolder folder;
     QFile report(folder.File("allocations"));
