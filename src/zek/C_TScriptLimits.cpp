@@ -77,69 +77,87 @@ int BoundedPattern(lua_State* L)
     return lua_gettop(L);
 }
 
-// A library function (upvalue 1) that runs in native code: the call's time
-// is looked at before and after it, so a loop of native work that runs
-// few instructions (string.rep of megabytes, load of a long text, a full
-// collection) ends with its call's time.
-int TimedNative(lua_State* L)
+// coroutine.resume (upvalue 1, the library's own): the resumed thread runs
+// the call's instructions with the state's step, and the resumer again once
+// it returns; a caught overrun is raised again as the catchers do.
+int FinishResume(lua_State* L)
+{
+    if (C_TScriptLimits* limits = C_TScriptLimits::Of(L))
+        limits->Follow(L);
+    return FinishCatching(L);
+}
+
+int ResumeFollowing(lua_State* L)
 {
     C_TScriptLimits* limits = C_TScriptLimits::Of(L);
-    if (limits != nullptr)
-        limits->CheckTime(L);
+    if (limits != nullptr && lua_type(L, 1) == LUA_TTHREAD)
+        limits->Follow(lua_tothread(L, 1));
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    lua_callk(L, lua_gettop(L) - 1, LUA_MULTRET, 0, &FinishResume);
+    return FinishResume(L);
+}
+
+// A function coroutine.wrap made (upvalue 1) and its thread (upvalue 2),
+// followed as coroutine.resume is; its error is raised once the resumer
+// is followed again.
+int WrappedFollowing(lua_State* L)
+{
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    lua_State* thread = lua_tothread(L, lua_upvalueindex(2));
+    if (limits != nullptr && thread != nullptr)
+        limits->Follow(thread);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
     if (limits != nullptr)
-        limits->CheckTime(L);
+        limits->Follow(L);
+    if (status != LUA_OK)
+        return lua_error(L);
     return lua_gettop(L);
 }
 
-// A script function (its pointer in upvalue 1) run in this frame, between
-// two looks at the call's time.
-int TimedInPlace(lua_State* L)
+// coroutine.wrap (upvalue 1, the library's own).
+int WrapFollowing(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    if (lua_getupvalue(L, -1, 1) == nullptr || !lua_isthread(L, -1)) {
+        lua_settop(L, 1);
+        return 1;
+    }
+    lua_pushcclosure(L, &WrappedFollowing, 2);
+    return 1;
+}
+
+void WrapInTable(lua_State* L, int table, const char* name, lua_CFunction wrapper)
+{
+    lua_getfield(L, table, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, wrapper, 1);
+    lua_setfield(L, table, name);
+}
+
+// A script function (its pointer in upvalue 1) run in this frame: the hook
+// looked at the call's time as it was called, and it is looked at again as
+// it returns (a backend request it was refused raises from here).
+int ReturnTimed(lua_State* L)
 {
     lua_CFunction function = nullptr;
     std::memcpy(&function, lua_touserdata(L, lua_upvalueindex(1)), sizeof(function));
-    C_TScriptLimits::CheckNativeTime(L);
     const int results = function(L);
     C_TScriptLimits::CheckNativeTime(L);
     return results;
 }
 
-// Functions left as they are: a call through TimedNative cannot yield, and
-// these must (the catchers resume their caller after a yield) or run only
-// Lua code the count hook reaches.
-bool StaysUntimed(const char* name)
-{
-    for (const char* untimed : {"pcall", "xpcall", "yield", "resume", "dofile"}) {
-        if (std::strcmp(name, untimed) == 0)
-            return true;
-    }
-    return false;
-}
-
-// Times every native function of the table on top of the stack, and pops it.
-void TimeTable(lua_State* L)
-{
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    // Only functions are replaced; changing a field that exists is allowed
-    // while the table is walked.
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0) {
-        if (lua_iscfunction(L, -1) && lua_type(L, -2) == LUA_TSTRING && !StaysUntimed(lua_tostring(L, -2))) {
-            lua_pushcclosure(L, &TimedNative, 1);
-            lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, -4);
-        } else {
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-}
+// The hook's events: its count, and every function's call.
+constexpr int kHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
+// What a string's block holds beside its bytes.
+constexpr std::size_t kStringHeaderBytes = 64;
 
 C_TScriptLimits::Clock g_clock = nullptr;
 C_TScriptLimits::Clock g_threadClock = nullptr;
@@ -195,8 +213,10 @@ lua_State* C_TScriptLimits::NewState()
                   + QString::fromUtf8(lua_tostring(state, -1)));
         return 0;
     });
+    // A thread's state lies at the same offset in every thread's block.
+    m_threadOffset = reinterpret_cast<char*>(L) - static_cast<char*>(m_mainBlock);
     // Coroutines take the hook of the thread that makes them.
-    lua_sethook(L, &CountHook, LUA_MASKCOUNT, kHookStep);
+    lua_sethook(L, &CountHook, kHookMask, m_step);
     return L;
 }
 
@@ -219,6 +239,8 @@ int C_TScriptLimits::ProtectedCall(lua_State* L, int arguments, int results, int
         return LUA_ERRRUN;
     }
     const bool outermost = limits->m_depth++ == 0;
+    lua_State* const previousRunning = limits->m_running;
+    limits->Follow(L);
     if (outermost) {
         limits->m_left = limits->m_maxInstructions;
         limits->m_overrunCounted = false;
@@ -237,6 +259,7 @@ int C_TScriptLimits::ProtectedCall(lua_State* L, int arguments, int results, int
     const int status = lua_pcall(L, arguments, results, handler);
     C_THttp::SetThreadBound(previousBound);
     --limits->m_depth;
+    limits->m_running = outermost ? nullptr : previousRunning;
     if (outermost) {
         const long long endMs = Now();
         limits->AddBusyTime(limits->m_callStartMs, endMs, ThreadNow(endMs) - limits->m_callStartThreadMs);
@@ -418,7 +441,55 @@ void C_TScriptLimits::PushTimed(lua_State* L, int (*function)(lua_State*))
 {
     void* block = lua_newuserdata(L, sizeof(function));
     std::memcpy(block, &function, sizeof(function));
-    lua_pushcclosure(L, &TimedInPlace, 1);
+    lua_pushcclosure(L, &ReturnTimed, 1);
+}
+
+void C_TScriptLimits::Follow(lua_State* thread)
+{
+    m_running = thread;
+    if (lua_gethookmask(thread) != 0 && lua_gethookcount(thread) != m_step)
+        lua_sethook(thread, &CountHook, kHookMask, m_step);
+}
+
+int C_TScriptLimits::Step() const
+{
+    if (m_longSizes.empty())
+        return kHookStep;
+    const std::size_t longest = *m_longSizes.rbegin();
+    return static_cast<int>(std::clamp<std::size_t>(kStepBytes / longest, 1, kHookStep));
+}
+
+void C_TScriptLimits::StringMade(void* block, std::size_t size)
+{
+    m_longStrings[block] = size;
+    m_longSizes.insert(size);
+    const int step = Step();
+    if (step >= m_step) {
+        m_step = step;
+        return;
+    }
+    m_step = step;
+    // The instruction after the one that made the string may walk it: the
+    // running thread's next look comes within the new step.
+    if (m_depth > 0 && m_running != nullptr)
+        Follow(m_running);
+}
+
+void C_TScriptLimits::BlockFreed(void* block, std::size_t size)
+{
+    if (block == nullptr)
+        return;
+    if (m_running != nullptr && static_cast<char*>(block) + m_threadOffset == reinterpret_cast<char*>(m_running))
+        m_running = nullptr;
+    if (size < kStepBytes / kHookStep)
+        return;
+    const auto found = m_longStrings.find(block);
+    if (found == m_longStrings.end())
+        return;
+    m_longSizes.erase(m_longSizes.find(found->second));
+    m_longStrings.erase(found);
+    // Each thread takes the longer step at its next look.
+    m_step = Step();
 }
 
 bool C_TScriptLimits::PastTime()
@@ -493,13 +564,7 @@ void C_TScriptLimits::BoundNativeFunctions(lua_State* L)
         }
     }
     lua_pop(L, 1);
-    // The base library's functions are globals; each other library is a table.
-    lua_pushglobaltable(L);
-    TimeTable(L);
-    for (const char* library : {"string", "table", "math", "coroutine", "package", "io", "os", "debug", "bit32"}) {
-        lua_getglobal(L, library);
-        TimeTable(L);
-    }
+    // Every other native function is timed by the hook as it is called.
 }
 
 bool C_TScriptLimits::AcceptsPattern(double cost)
@@ -525,8 +590,10 @@ void C_TScriptLimits::KeepOverrunsUncaught(lua_State* L)
     WrapCatcher(L, lua_gettop(L), "pcall");
     WrapCatcher(L, lua_gettop(L), "xpcall");
     lua_getfield(L, -1, "coroutine");
-    if (lua_istable(L, -1))
-        WrapCatcher(L, lua_gettop(L), "resume");
+    if (lua_istable(L, -1)) {
+        WrapInTable(L, lua_gettop(L), "resume", &ResumeFollowing);
+        WrapInTable(L, lua_gettop(L), "wrap", &WrapFollowing);
+    }
     lua_pop(L, 2);
 }
 
@@ -536,8 +603,18 @@ void* C_TScriptLimits::Allocate(void* self, void* block, std::size_t oldSize, st
     // Without a block, oldSize names the kind of object to make.
     const std::size_t held = block != nullptr ? oldSize : 0;
     if (newSize == 0) {
+        limits->BlockFreed(block, held);
         std::free(block);
         limits->m_usedBytes -= held;
+        return nullptr;
+    }
+    const bool string = block == nullptr && oldSize == LUA_TSTRING;
+    if (string && newSize > kMaxStringBytes + kStringHeaderBytes) {
+        if (!limits->m_stringLogged) {
+            limits->m_stringLogged = true;
+            LOG_ERROR(QStringLiteral("C_TScriptLimits > a script made a string of more than %1 MiB; it is refused")
+                          .arg(kMaxStringBytes >> 20));
+        }
         return nullptr;
     }
     const auto made = static_cast<std::size_t>(limits->m_made.Bytes());
@@ -555,8 +632,13 @@ void* C_TScriptLimits::Allocate(void* self, void* block, std::size_t oldSize, st
     if (newSize > held && !limits->AllocationInTime(newSize))
         return nullptr;
     void* grown = std::realloc(block, newSize);
-    if (grown != nullptr)
-        limits->m_usedBytes = limits->m_usedBytes - held + newSize;
+    if (grown == nullptr)
+        return nullptr;
+    limits->m_usedBytes = limits->m_usedBytes - held + newSize;
+    if (string && newSize >= kStepBytes / kHookStep)
+        limits->StringMade(grown, newSize);
+    else if (block == nullptr && oldSize == LUA_TTHREAD && limits->m_mainBlock == nullptr)
+        limits->m_mainBlock = grown;
     return grown;
 }
 
@@ -601,16 +683,21 @@ int C_TScriptLimits::MadeOrRefused(lua_State* L, int (*make)(lua_State*, bool& r
     return refused ? RefuseMade(L, function) : results;
 }
 
-void C_TScriptLimits::CountHook(lua_State* L, lua_Debug* /*debug*/)
+void C_TScriptLimits::CountHook(lua_State* L, lua_Debug* debug)
 {
     C_TScriptLimits* limits = Of(L);
     if (limits == nullptr)
         return;
-    // The clock is read once per kHookStep instructions: a few tens of
-    // nanoseconds for tens of microseconds of script.
-    limits->m_left -= kHookStep;
-    if (limits->m_left <= 0)
-        limits->Overrun(L, false);
-    else
-        limits->CheckTime(L);
+    // The clock is read once per step of the count (kHookStep instructions
+    // of short strings: a few tens of nanoseconds for tens of microseconds
+    // of script) and as every function is called, so that no native runs
+    // past the call's time, whatever it repeats.
+    if (debug->event == LUA_HOOKCOUNT) {
+        limits->m_left -= lua_gethookcount(L);
+        if (limits->m_left <= 0)
+            limits->Overrun(L, false);
+    }
+    if (limits->m_running != L || lua_gethookcount(L) != limits->m_step)
+        limits->Follow(L);
+    limits->CheckTime(L);
 }

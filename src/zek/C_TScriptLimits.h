@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <set>
 #include <utility>
 
 struct lua_State;
@@ -19,12 +21,20 @@ struct lua_State;
 // for kMaxCallMs of its thread's processor time, never more than twice that
 // of the clock (a machine busy with other work stretches a legitimate call
 // instead of stopping it), and the state may hold a number of bytes (its
-// allocator refuses more). The clock is read by the same hook, before and
-// after every native function of the libraries the script may call, and by
+// allocator refuses more). The clock is read by the same hook, at every
+// step of its count and as every function is called (the VM calls the hook
+// on its own call path, so every native a script reaches, whatever its
+// binding, a library's function, a binder's method or index hook, the
+// program's script functions, starts only within its call's time), and by
 // the allocator at every large allocation and every kAllocationsPerLook of
 // them: native work no instruction count reaches (the VM's concatenation of
 // long strings, load, collectgarbage, unpack) ends with the call's time too,
-// as a refused allocation. A script past either bound gets a Lua error (an
+// as a refused allocation.
+// One VM instruction may walk a whole string (a comparison, a conversion to
+// a number): no string the state makes is longer than kMaxStringBytes, and
+// the count's step shrinks, on the running thread at once, as the longest
+// string the state holds grows, so that the instructions between two looks
+// at the clock walk at most kStepBytes of strings. A script past either bound gets a Lua error (an
 // overrun raises again through the script's own pcall, xpcall and
 // coroutine.resume until the program's call ends); the first overrun of
 // each kind is logged once.
@@ -61,8 +71,14 @@ struct lua_State;
 class C_TScriptLimits : public I_TRequestBound
 {
 public:
-    // Lua instructions between two looks of the hook.
+    // Lua instructions between two looks of the hook, when the state holds
+    // no string longer than kStepBytes / kHookStep.
     static constexpr int kHookStep = 10000;
+    // The string bytes the instructions of one step may walk (a few tens of
+    // milliseconds of comparisons or conversions), and the longest string
+    // a state makes.
+    static constexpr std::size_t kStepBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kMaxStringBytes = std::size_t{128} << 20;
     // Overrunning calls after which the state runs nothing more.
     static constexpr int kMaxOverruns = 3;
     // The thread's time one call from the program may take.
@@ -133,14 +149,18 @@ public:
     // Raises the overrun error when the current call's time has passed.
     void CheckTime(lua_State* L);
     // CheckTime for the state's limits, if it has any: the binder's
-    // functions and methods look at it before and after they run.
+    // functions and methods look at it as they return.
     static void CheckNativeTime(lua_State* L);
-    // Pushes function as a script function that looks at the call's time
-    // before and after it runs, in the same call frame (its errors name the
+    // Pushes function as a script function that runs within its call's
+    // time (the hook looks at it as the function is called) and looks at it
+    // again as it returns, in the same call frame (its errors name the
     // script's line as before; it must have no upvalues of its own).
     static void PushTimed(lua_State* L, int (*function)(lua_State*));
     // Whether the current call's time has passed.
     bool PastTime();
+    // thread runs the current call's instructions from now on (a coroutine
+    // resumed, or its resumer again): it counts with the state's step.
+    void Follow(lua_State* thread);
 
     // I_TRequestBound: the backend requests of the current call.
     bool Admit(const QString& uri) override;
@@ -184,6 +204,11 @@ public:
 private:
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
     static void CountHook(lua_State* L, struct lua_Debug* debug);
+    // The count's step for the longest string the state holds.
+    int Step() const;
+    // A string the allocator made or freed.
+    void StringMade(void* block, std::size_t size);
+    void BlockFreed(void* block, std::size_t size);
     static long long Now();
     // The thread's processor time; wallNow stands for it under a test clock
     // installed alone.
@@ -226,6 +251,16 @@ private:
     int m_depth = 0; // calls from the program under way
     bool m_instructionsLogged = false;
     bool m_memoryLogged = false;
+    // The thread running the current call's instructions (null outside a
+    // call), and the offset of a thread's state in its block.
+    lua_State* m_running = nullptr;
+    void* m_mainBlock = nullptr;
+    std::ptrdiff_t m_threadOffset = 0;
+    // The strings long enough to shrink the step, by block, and their sizes.
+    std::map<void*, std::size_t> m_longStrings;
+    std::multiset<std::size_t> m_longSizes;
+    int m_step = kHookStep;
+    bool m_stringLogged = false;
     C_TPackageMade m_made;
     C_TScriptLogRate m_logRate;
     bool m_madeLogged = false;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "zek/C_TScriptLimits.h"
 #include "zek/ZEKFuncCall.h"
 #include "zek/ZEKHybridBase.h"
 #include "zek/ZEKManager.h"
@@ -295,10 +294,8 @@ int ClassInfo::__index(lua_State* L)
         lua_settop(L, 2);
     }
     FuncCall* hook = lua_type(L, 1) == LUA_TUSERDATA ? m_object__index.get() : m_class__index.get();
-    if (hook != nullptr) {
-        C_TScriptLimits::CheckNativeTime(L);
+    if (hook != nullptr)
         return hook->callInPlace(L);
-    }
     lua_pushnil(L);
     return 1;
 }
@@ -324,9 +321,7 @@ int ClassInfo::__newindex(lua_State* L)
     FuncCall* hook = onInstance ? m_object__newindex.get() : m_class__newindex.get();
     if (hook == nullptr)
         return luaL_error(L, "(%p)__newindex metamethod not implemented", static_cast<void*>(this));
-    C_TScriptLimits::CheckNativeTime(L);
     hook->callInPlace(L);
-    C_TScriptLimits::CheckNativeTime(L);
     return 0;
 }
 

@@ -1,14 +1,13 @@
 // The table scripts compare strings in byte order once the program's wiring
-// is in place, whatever the language the environment names: in a language's
-// collation a comparison of long strings runs for tens of seconds inside one
-// call, out of the reach of the script's instruction count, and participants
-// with different languages would order their synchronised tables apart.
+// is in place, whatever the language the environment names: participants
+// with different languages would otherwise order their synchronised tables
+// apart. And a package's loop of comparisons of long strings, each of which
+// walks both strings in one instruction, ends with its call's time.
 
 #include "manager/CoreWiring.h"
+#include "zek/C_TScriptLimits.h"
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
 
 #include <clocale>
 #include <string>
@@ -16,6 +15,15 @@
 #include <lua.hpp>
 
 namespace {
+
+// The scripts' clock: twenty milliseconds at every reading, so that a call's
+// time counts the looks at it, not the machine's speed.
+long long g_nowMs = 0;
+long long StepClock()
+{
+    g_nowMs += 20;
+    return g_nowMs;
+}
 
 class ScriptStringOrder : public ::testing::Test
 {
@@ -63,24 +71,34 @@ TEST_F(ScriptStringOrder, StringsCompareInByteOrder)
     EXPECT_FALSE(Less("abc", "abc"));
 }
 
-// Two 64 MiB strings that differ in their last byte: a byte compare ends in
-// milliseconds, a language's collation in tens of seconds. The bound, a
-// script call's time, is far above what two busy cores need.
-TEST_F(ScriptStringOrder, ComparingLongStringsEndsWellWithinACall)
+// A package's loop of comparisons of two 16 MiB strings: each comparison is
+// one instruction that may walk both strings, so the call's clock is looked
+// at within a few of them and the loop ends with the call's time (150 looks
+// of the clock), long before its 3,000 rounds. The strings differ in their
+// first byte, so that a loop the clock does not reach merely runs to its
+// end instead of holding the test for minutes.
+TEST_F(ScriptStringOrder, APackagesLoopOfLongStringComparisonsEndsWithItsCallsTime)
 {
-    constexpr std::size_t kBytes = 64u * 1024u * 1024u;
-    std::string first(kBytes, 'x');
-    std::string second = first;
-    first.back() = 'a';
-    second.back() = 'b';
-    lua_pushlstring(m_L, first.data(), first.size());
-    lua_pushlstring(m_L, second.data(), second.size());
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(lua_compare(m_L, -2, -1, LUA_OPLT), 1);
-    EXPECT_EQ(lua_compare(m_L, -1, -2, LUA_OPLT), 0);
-    EXPECT_LT(timer.elapsed(), 3000);
-    lua_pop(m_L, 2);
+    C_TScriptLimits limits(1000LL * 1000 * 1000, std::size_t{512} << 20);
+    lua_State* L = limits.NewState();
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    C_TScriptLimits::KeepOverrunsUncaught(L);
+    C_TScriptLimits::BoundNativeFunctions(L);
+    g_nowMs = 0;
+    C_TScriptLimits::SetClock(&StepClock);
+    const char* code = "local MB = 1024 * 1024 "
+                       "local A, B = string.rep('a', 16 * MB), string.rep('b', 16 * MB) "
+                       "for i = 1, 3000 do ROUNDS = i local less = A < B end";
+    ASSERT_EQ(luaL_loadstring(L, code), LUA_OK);
+    const int status = C_TScriptLimits::ProtectedCall(L, 0, 0, 0);
+    const std::string error = status != LUA_OK ? lua_tostring(L, -1) : "";
+    C_TScriptLimits::SetClock(nullptr);
+    EXPECT_EQ(status, LUA_ERRRUN);
+    EXPECT_NE(error.find("script stopped: more than 3000 ms in one call"), std::string::npos) << error;
+    lua_getglobal(L, "ROUNDS");
+    EXPECT_LT(lua_tointeger(L, -1), 300) << "a look at the clock or more a round";
+    lua_close(L);
 }
 
 } // namespace

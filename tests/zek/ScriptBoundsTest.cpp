@@ -281,6 +281,11 @@ TEST_F(ScriptBounds, LoopsAroundNativeWorkEndWithTheirCallsTime)
         // The binder's classes, their methods and metamethods, and the
         // program's script functions are native work too.
         "for i = 1, 20000 do ROUNDS = i local l = ZEK.StringList() l:append('x') l:clear() end",
+        // The lists' own methods, whatever their binding, on one list.
+        "local l = ZEK.StringList() for i = 1, 20000 do ROUNDS = i l:append('x') l:clear() end",
+        "local l = ZEK.StringList() for i = 1, 20000 do ROUNDS = i l:append('x') l:takefirst() end",
+        "local l = ZEK.StringList() l:append('x') for i = 1, 20000 do ROUNDS = i local s = l:at(0) end",
+        "local l = ZEK.ULong32List() for i = 1, 20000 do ROUNDS = i l:append(i) l:takelast() end",
         "local l = ZEK.StringList() l:append('x') for i = 1, 20000 do ROUNDS = i local s = l[1] end",
         "local l = ZEK.StringList() l:append('x') for i = 1, 20000 do ROUNDS = i l[1] = 'y' end",
         "local r = ZEK.RoomItem() for i = 1, 20000 do ROUNDS = i r:Refresh() end",
@@ -302,6 +307,78 @@ TEST_F(ScriptBounds, LoopsAroundNativeWorkEndWithTheirCallsTime)
         // The state runs on: the next call has its own time.
         EXPECT_EQ(Eval("RESULT = #('a' .. string.rep('b', 100 * 1024))"), QString::number(100 * 1024 + 1));
     }
+}
+
+// One instruction may walk a whole string: a comparison of long strings
+// (or their conversion to a number) runs within one step of the count. The
+// longer the longest string the state holds, the fewer instructions pass
+// between two looks at the clock, from the instruction that made it on, on
+// whichever thread runs: a loop of such comparisons ends with its call's
+// time. The strings here differ in their first byte, so that a step of the
+// old length would merely run long, not for minutes.
+TEST_F(ScriptBounds, LoopsOfInstructionsOnLongStringsEndWithTheirCallsTime)
+{
+    const char* compare = "for i = 1, 1000000 do ROUNDS = i local c = A < B end";
+    const struct
+    {
+        const char* name;
+        QString code;
+    } loops[] = {
+        {"strings of a native",
+         QString("A = string.rep('a', 16 * 1024 * 1024) B = string.rep('b', 16 * 1024 * 1024) ") + compare},
+        {"strings of concatenations alone",
+         QString("local s = 'x' for k = 1, 24 do s = s .. s end A = 'a' .. s B = 'b' .. s ") + compare},
+        {"a coroutine that was made before the strings",
+         QString("local co = coroutine.create(function() coroutine.yield() ") + compare
+             + " end) coroutine.resume(co) A = string.rep('a', 16 * 1024 * 1024) "
+               "B = string.rep('b', 16 * 1024 * 1024) local ok, e = coroutine.resume(co) error(e)"},
+        {"a wrapped coroutine that was made before the strings",
+         QString("local f = coroutine.wrap(function() coroutine.yield() ") + compare
+             + " end) f() A = string.rep('a', 16 * 1024 * 1024) B = string.rep('b', 16 * 1024 * 1024) f()"},
+    };
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        StepClock(20);
+        ASSERT_TRUE(Start("ROUNDS = 0\nfunction TFrameUpdate() " + loop.code + " return true end\n"));
+        Quiet();
+        EXPECT_FALSE(bridge->Update());
+        EXPECT_TRUE(log.Contains("C_TScriptLimits > a script ran past 3000 ms in one call; it is stopped"))
+            << log.Text().toStdString();
+        lua_getglobal(L(), "ROUNDS");
+        const long long rounds = lua_tointeger(L(), -1);
+        lua_pop(L(), 1);
+        // 150 looks, each within four instructions of 16 MiB strings.
+        EXPECT_GT(rounds, 10);
+        EXPECT_LT(rounds, 300) << "a look or more a round";
+        // Once the strings are gone, the step is the long one again.
+        EXPECT_EQ(Eval("A = nil B = nil collectgarbage() RESULT = 'ran'"), "ran");
+        EXPECT_EQ(lua_gethookcount(L()), C_TScriptLimits::kHookStep);
+    }
+}
+
+// No string a package makes is longer than the bound, whatever makes it:
+// one instruction on it stays a small share of a call.
+TEST_F(ScriptBounds, NoStringIsLongerThanTheBound)
+{
+    ASSERT_TRUE(Start("HALF = string.rep('x', 65 * 1024 * 1024)\n"));
+    Quiet();
+    const char* makers[] = {
+        "local s = string.rep('x', 129 * 1024 * 1024)",
+        "local s = HALF .. HALF",
+        "local s = table.concat({HALF, HALF})",
+        "local s = string.format('%s%s', HALF, HALF)",
+        "local s = HALF:gsub('x', 'xx')",
+        "local s = HALF:rep(2)",
+    };
+    for (const char* maker : makers) {
+        SCOPED_TRACE(maker);
+        EXPECT_EQ(Eval(QString(maker) + " RESULT = #s"), "error: not enough memory");
+        // The state runs on.
+        EXPECT_EQ(Eval("RESULT = #(HALF .. 'y')"), QString::number(65 * 1024 * 1024 + 1));
+    }
+    EXPECT_EQ(Eval("RESULT = #string.rep('x', 128 * 1024 * 1024)"), QString::number(128 * 1024 * 1024));
+    EXPECT_EQ(log.Count("C_TScriptLimits > a script made a string of more than 128 MiB; it is refused"), 1)
+        << log.Text().toStdString();
 }
 
 // The time the script holds the window thread is its thread's processor
