@@ -1,6 +1,6 @@
 #include "network/C_TExternalHttp.h"
 #include "network/C_THttp.h"
-#include "network/EndlessHeaderService.h"
+#include "support/EndlessHeaderService.h"
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/C_TPingServers.h"

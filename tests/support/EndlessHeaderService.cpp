@@ -1,4 +1,4 @@
-#include "network/EndlessHeaderService.h"
+#include "support/EndlessHeaderService.h"
 
 #include "support/C_TLoopbackPeer.h"
 
