@@ -1,10 +1,10 @@
 #include "network/C_TExternalHttp.h"
 #include "network/C_THttp.h"
-#include "support/EndlessHeaderService.h"
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/C_TPingServers.h"
 #include "support/CompressedBodies.h"
+#include "support/EndlessHeaderService.h"
 #include "support/LogCapture.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
@@ -14,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QNetworkProxy>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QThread>
 
@@ -510,6 +513,22 @@ TEST_F(ExternalHttp, AnUntrustedCertificateIsRefused)
     EXPECT_EQ(m_results.at(0), Result(id, 0, ""));
     EXPECT_EQ(m_results.at(1), Result(0u, 0, ""));
     EXPECT_EQ(tls.RequestCount(), 0);
+
+    // Once its authority is trusted, the same service answers over TLS.
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    const auto restore = qScopeGuard([&before] { QSslConfiguration::setDefaultConfiguration(before); });
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(m_certificates.m_authority);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    C_TLoopbackBackend::S_TAnswer answer;
+    answer.body = "over tls";
+    tls.Script("POST", "/secure", answer);
+    const unsigned int trusted =
+        m_client->Request(QStringLiteral("https://%1/secure").arg(tls.Host()), "POST", {}, {}, "sent");
+    ASSERT_TRUE(WaitResults(3));
+    EXPECT_EQ(m_results.at(2), Result(trusted, 200, "over tls"));
+    ASSERT_EQ(tls.RequestCount(), 1);
+    EXPECT_EQ(tls.Requests().at(0).body, "sent");
 }
 
 } // namespace
@@ -634,4 +653,51 @@ TEST_F(ExternalHttp, AFloodEndsNoConnectionButItsOwn)
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !m_results.empty(); }, 15000));
     EXPECT_EQ(m_results.front(), Result(flooding, 0, ""));
     EXPECT_FALSE(capture.Contains("connection(s) closed")) << capture.Text().toStdString();
+}
+
+// Through the application's proxy: a plain request goes whole to a web
+// proxy with the proxy's credentials, and through a SOCKS5 proxy's tunnel;
+// with wrong credentials nothing reaches the service.
+TEST_F(ExternalHttp, RequestsGoThroughTheApplicationsProxy)
+{
+    const QString host = LoopbackHostName();
+    if (host.isEmpty())
+        GTEST_SKIP() << "the machine's name does not resolve to a loopback address";
+    C_TLoopbackBackend::S_TAnswer small;
+    small.body = "fits";
+    m_service->Script("GET", "/small", small);
+    const QString url = QStringLiteral("http://%1:%2/small").arg(host, m_service->Host().section(QLatin1Char(':'), 1));
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    const auto restore = qScopeGuard([&before] { QNetworkProxy::setApplicationProxy(before); });
+    TempFolder folder;
+    const struct
+    {
+        C_TProxyProcess::eKind kind;
+        QNetworkProxy::ProxyType type;
+        const char* name;
+    } proxies[] = {{C_TProxyProcess::eKind::Http, QNetworkProxy::HttpProxy, "web proxy"},
+                   {C_TProxyProcess::eKind::Socks5, QNetworkProxy::Socks5Proxy, "SOCKS5 proxy"}};
+    for (const auto& row : proxies) {
+        SCOPED_TRACE(row.name);
+        C_TProxyProcess proxy;
+        QString reason;
+        if (!proxy.Start(row.kind, folder.Path(), QStringLiteral("ann"), QStringLiteral("s3cr3t"), &reason))
+            SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+        for (const bool right : {true, false}) {
+            QNetworkProxy::setApplicationProxy(QNetworkProxy(row.type, QStringLiteral("127.0.0.1"), proxy.Port(),
+                                                             QStringLiteral("ann"),
+                                                             right ? QStringLiteral("s3cr3t") : QStringLiteral("x")));
+            const int sent = m_service->RequestCount();
+            m_results.clear();
+            const unsigned int id = m_client->Request(url, "GET", {}, {}, "");
+            ASSERT_TRUE(WaitResults(1));
+            if (right) {
+                EXPECT_EQ(m_results.at(0), Result(id, 200, "fits"));
+                EXPECT_EQ(m_service->RequestCount(), sent + 1);
+            } else {
+                EXPECT_NE(std::get<1>(m_results.at(0)), 200);
+                EXPECT_EQ(m_service->RequestCount(), sent);
+            }
+        }
+    }
 }
