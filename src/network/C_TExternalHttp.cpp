@@ -1,17 +1,17 @@
 #include "network/C_TExternalHttp.h"
 
-#include "network/C_TPeerSockets.h"
-#include "network/C_TRestResult.h"
-#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
+#include <QMutex>
 #include <QMutexLocker>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QSslSocket>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,18 +51,28 @@ bool RedirectsRequest(const QString& name)
     return names.contains(name.trimmed().toLower());
 }
 
-// A failure of the connection itself (refused, closed, cut mid-answer, TLS):
-// whatever status line came first, there is no whole answer.
-bool ExternalTransportFailed(QNetworkReply::NetworkError error)
-{
-    return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError;
-}
-
 bool IsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
            && !url.host().isEmpty();
+}
+
+// Headers that frame the request on its connection: this client's own.
+bool FramesRequest(const QString& name)
+{
+    static const QStringList names = {
+        QStringLiteral("content-length"),
+        QStringLiteral("transfer-encoding"),
+        QStringLiteral("connection"),
+        QStringLiteral("upgrade"),
+    };
+    return names.contains(name.trimmed().toLower());
+}
+
+int DefaultPort(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("https") ? 443 : 80;
 }
 
 } // namespace
@@ -77,17 +87,17 @@ C_TExternalHttp::C_TExternalHttp(int timeLimitMs, int stallMs)
     : m_timeLimitMs(timeLimitMs)
     , m_stallMs(stallMs)
 {
-    connect(this, &QNetworkAccessManager::finished, this, &C_TExternalHttp::OnEndRequest);
-    connect(this, &QNetworkAccessManager::sslErrors, this, &C_TExternalHttp::OnSslErrors);
 }
 
 C_TExternalHttp::~C_TExternalHttp()
 {
-    // Requests still pending report nothing.
-    disconnect(this, nullptr, nullptr, nullptr);
-    QMutexLocker lock(&m_requestsMutex);
-    m_pendingRequests.clear();
-    m_answers.clear();
+    // Requests still under way report nothing.
+    for (auto& [socket, call] : m_calls) {
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+        delete socket;
+    }
+    m_calls.clear();
     m_pendingBytes = 0;
 }
 
@@ -118,9 +128,9 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
         }
     }
 
-    // The access manager also reads and writes local files (file:, qrc:):
-    // scripts reach web services only. Another address fails as an
-    // unreachable host does: its number, then an answer without status.
+    // Scripts reach web services only, never local files. Another address
+    // fails as an unreachable host does: its number, then an answer without
+    // status.
     const QUrl address(url, QUrl::TolerantMode);
     if (!IsWebAddress(address)) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() Only http and https addresses of a host are sent"));
@@ -130,56 +140,110 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
         return id;
     }
 
-    {
-        QMutexLocker lock(&m_requestsMutex);
-        if (m_pendingRequests.size() >= kMaxPendingRequests) {
-            LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() %1 requests are under way: refused")
-                          .arg(kMaxPendingRequests));
-            return 0;
-        }
+    if (m_calls.size() >= kMaxPendingRequests) {
+        LOG_ERROR(
+            QStringLiteral("C_TExternalHttp::Request() %1 requests are under way: refused").arg(kMaxPendingRequests));
+        return 0;
     }
 
-    QNetworkRequest request(address);
-    request.setTransferTimeout(m_stallMs);
-    request.setRawHeader("User-Agent", ExternalUserAgent());
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Content-Type", "application/json");
-    // Named here, the codings reach this client as they are and are inflated
-    // within the bounds (the access manager would inflate a body whole).
-    request.setRawHeader("Accept-Encoding", "gzip, deflate");
-    // A script's header of the same name replaces the default.
-    for (int i = 0; i < headerNames.size(); ++i)
-        request.setRawHeader(headerNames.at(i).toLatin1(), headerValues.at(i).toLatin1());
+    // The defaults, each replaced by a script's header of the same name.
+    std::vector<std::pair<QByteArray, QByteArray>> headers = {
+        {"User-Agent", ExternalUserAgent()},
+        {"Accept", "application/json"},
+        {"Content-Type", "application/json"},
+        // Named here, the codings reach this client as they are and are
+        // inflated within the bounds.
+        {"Accept-Encoding", "gzip, deflate"},
+    };
+    for (int i = 0; i < headerNames.size(); ++i) {
+        if (FramesRequest(headerNames.at(i))) {
+            LOG1(QStringLiteral("C_TExternalHttp::Request() The header ") + headerNames.at(i)
+                 + QStringLiteral(" frames the request: the client's own is sent"));
+            continue;
+        }
+        const QByteArray name = headerNames.at(i).toLatin1();
+        const auto same = std::find_if(headers.begin(), headers.end(), [&name](const auto& header) {
+            return header.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (same != headers.end())
+            same->second = headerValues.at(i).toLatin1();
+        else
+            headers.emplace_back(name, headerValues.at(i).toLatin1());
+    }
 
-    QNetworkReply* reply = nullptr;
-    if (method == QLatin1String("GET"))
-        reply = get(request);
-    else if (method == QLatin1String("POST"))
-        reply = post(request, body.toLatin1());
-    else if (method == QLatin1String("PUT"))
-        reply = put(request, body.toLatin1());
-    else
-        reply = deleteResource(request);
+    const bool tls = address.scheme() == QLatin1String("https");
+    const QString host = address.host(QUrl::FullyEncoded);
+    const int port = address.port(DefaultPort(address));
+    QByteArray hostField = host.contains(QLatin1Char(':')) ? '[' + host.toLatin1() + ']' : host.toLatin1();
+    if (port != DefaultPort(address))
+        hostField += ':' + QByteArray::number(port);
+    // A plain request goes to a web proxy whole, naming its address; any
+    // other passes through the proxy's tunnel (the socket's own proxy).
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(address));
+    const QNetworkProxy proxy = proxies.value(0, QNetworkProxy(QNetworkProxy::NoProxy));
+    const bool viaWebProxy = !tls && proxy.type() == QNetworkProxy::HttpProxy;
+    QByteArray target = viaWebProxy
+                            ? address.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+                            : address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/') && !viaWebProxy)
+        target.prepend('/');
 
-    // What the reply holds waits in the socket, not in memory, while the
+    QByteArray request = method.toLatin1() + ' ' + target + " HTTP/1.1\r\nHost: " + hostField + "\r\n";
+    for (const auto& [name, value] : headers)
+        request += name + ": " + value + "\r\n";
+    if (viaWebProxy && !proxy.user().isEmpty())
+        request += "Proxy-Authorization: Basic " + (proxy.user() + ':' + proxy.password()).toUtf8().toBase64() + "\r\n";
+    if (method == QLatin1String("POST") || method == QLatin1String("PUT")) {
+        const QByteArray bytes = body.toLatin1();
+        request += "Content-Length: " + QByteArray::number(bytes.size()) + "\r\nConnection: close\r\n\r\n" + bytes;
+    } else {
+        request += "Connection: close\r\n\r\n";
+    }
+
+    auto* socket = new QSslSocket(this);
+    // What the answer holds waits in the kernel, not in memory, while the
     // window thread is busy.
-    reply->setReadBufferSize(kReadBufferBytes);
-    m_answers.emplace(reply, S_TAnswer());
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { ReadAnswer(reply); });
-    QTimer::singleShot(m_timeLimitMs, reply, [this, reply] { Cut(reply, e_TCut::TimedOut); });
-    QMutexLocker lock(&m_requestsMutex);
-    const unsigned int id = NextRequestIdLocked();
-    m_pendingRequests[reply] = id;
+    socket->setReadBufferSize(kReadBufferBytes);
+    S_TCall& call = m_calls[socket];
+    call.id = NextRequestId();
+    call.url = address;
+    call.request = std::move(request);
+    call.stall = new QTimer(socket);
+    call.stall->setSingleShot(true);
+    connect(call.stall, &QTimer::timeout, this, [this, socket] { End(socket, e_TCut::Stalled); });
+    call.stall->start(m_stallMs);
+    QTimer::singleShot(m_timeLimitMs, socket, [this, socket] { End(socket, e_TCut::TimedOut); });
+
+    const auto send = [this, socket] {
+        const auto it = m_calls.find(socket);
+        if (it != m_calls.end())
+            socket->write(it->second.request);
+    };
+    connect(socket, tls ? &QSslSocket::encrypted : &QSslSocket::connected, this, send);
+    connect(socket, &QSslSocket::readyRead, this, [this, socket] { Read(socket); });
+    connect(socket, &QSslSocket::disconnected, this, [this, socket] { Closed(socket); });
+    connect(socket, &QSslSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
+        const auto it = m_calls.find(socket);
+        if (it != m_calls.end() && it->second.failure.isEmpty())
+            it->second.failure = socket->errorString();
+        Closed(socket);
+    });
+    connect(socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
+            [this, socket](const QList<QSslError>& errors) { OnSslErrors(socket, errors); });
+
+    const unsigned int id = call.id;
+    if (viaWebProxy) {
+        socket->setProxy(QNetworkProxy::NoProxy);
+        socket->connectToHost(proxy.hostName(), proxy.port());
+    } else if (tls) {
+        socket->connectToHostEncrypted(host, static_cast<quint16>(port));
+    } else {
+        socket->connectToHost(host, static_cast<quint16>(port));
+    }
     return id;
 }
 
 unsigned int C_TExternalHttp::NextRequestId()
-{
-    QMutexLocker lock(&m_requestsMutex);
-    return NextRequestIdLocked();
-}
-
-unsigned int C_TExternalHttp::NextRequestIdLocked()
 {
     // 0 means refused: a sent request never gets it, even when the count wraps.
     if (++m_lastRequestId == 0)
@@ -187,172 +251,149 @@ unsigned int C_TExternalHttp::NextRequestIdLocked()
     return m_lastRequestId;
 }
 
-void C_TExternalHttp::ReadAnswer(QNetworkReply* reply)
+void C_TExternalHttp::Read(QSslSocket* socket)
 {
-    const auto it = m_answers.find(reply);
-    // A reply aborted by its stall time has nothing more to read.
-    if (it == m_answers.end() || it->second.cut != e_TCut::None || !reply->isOpen())
-        return;
-    S_TAnswer& answer = it->second;
-    while (reply->bytesAvailable() > 0) {
-        if (!answer.inflater) {
-            answer.inflater = std::make_unique<C_TAnswerInflater>(reply->rawHeader("Content-Encoding"));
-            if (!answer.inflater->Readable()) {
-                Cut(reply, e_TCut::Unreadable);
-                return;
-            }
-        }
-        const qint64 room = std::min(kMaxAnswerBytes - answer.body.size(), kMaxPendingBytes - m_pendingBytes);
-        // A plain body is read no further than the bound; a compressed one a
-        // buffer at a time, and inflated no further than the bound.
-        const QByteArray bytes = reply->read(answer.inflater->Plain() ? room + 1 : kReadBufferBytes);
+    while (socket->bytesAvailable() > 0) {
+        const auto it = m_calls.find(socket);
+        if (it == m_calls.end())
+            return;
+        S_TCall& call = it->second;
+        // At most what the read buffer holds: other answers are read between.
+        const QByteArray bytes = socket->read(kReadBufferBytes);
         if (bytes.isEmpty())
             return;
-        answer.received += bytes.size();
-        const int before = answer.body.size();
-        const C_TAnswerInflater::e_TResult taken = answer.inflater->Add(bytes, answer.body, room);
-        m_pendingBytes += answer.body.size() - before;
-        if (taken == C_TAnswerInflater::e_TResult::Unreadable) {
-            Cut(reply, e_TCut::Unreadable);
-            return;
+        const bool headerBefore = call.reader.HeaderEnded();
+        QByteArray raw;
+        const C_TAnswerReader::e_TResult result = call.reader.Add(bytes.constData(), bytes.size(), raw);
+        if (result == C_TAnswerReader::e_TResult::HeaderTooLarge)
+            return End(socket, e_TCut::HeaderTooLarge);
+        if (result == C_TAnswerReader::e_TResult::Malformed)
+            return End(socket, e_TCut::Malformed);
+        // The header has its time from the start; the body its silence.
+        if (call.reader.HeaderEnded() && (!headerBefore || !raw.isEmpty()))
+            call.stall->start(m_stallMs);
+        if (!raw.isEmpty()) {
+            if (!call.inflater) {
+                call.inflater = std::make_unique<C_TAnswerInflater>(call.reader.Field("content-encoding"));
+                if (!call.inflater->Readable())
+                    return End(socket, e_TCut::Unreadable);
+            }
+            const qint64 room = std::min(kMaxAnswerBytes - call.body.size(), kMaxPendingBytes - m_pendingBytes);
+            const int before = call.body.size();
+            const C_TAnswerInflater::e_TResult taken = call.inflater->Add(raw, call.body, room);
+            m_pendingBytes += call.body.size() - before;
+            if (taken == C_TAnswerInflater::e_TResult::Unreadable)
+                return End(socket, e_TCut::Unreadable);
+            if (call.body.size() > kMaxAnswerBytes)
+                return End(socket, e_TCut::TooLarge);
+            if (m_pendingBytes > kMaxPendingBytes)
+                return End(socket, e_TCut::TooMuchAtOnce);
         }
-        if (answer.body.size() > kMaxAnswerBytes) {
-            Cut(reply, e_TCut::TooLarge);
-            return;
-        }
-        if (m_pendingBytes > kMaxPendingBytes) {
-            Cut(reply, e_TCut::TooMuchAtOnce);
-            return;
-        }
+        if (result == C_TAnswerReader::e_TResult::Ended)
+            return End(socket, call.inflater && !call.inflater->Ended() ? e_TCut::CutShort : e_TCut::None);
     }
 }
 
-void C_TExternalHttp::Cut(QNetworkReply* reply, e_TCut why)
+void C_TExternalHttp::Closed(QSslSocket* socket)
 {
-    const auto it = m_answers.find(reply);
-    if (it == m_answers.end() || it->second.cut != e_TCut::None)
+    // What arrived before the close is read first.
+    Read(socket);
+    const auto it = m_calls.find(socket);
+    if (it == m_calls.end())
         return;
-    it->second.cut = why;
-    m_pendingBytes -= it->second.body.size();
-    it->second.body = QByteArray();
-    it->second.inflater.reset();
-    // Ends the reply at once: OnEndRequest runs before this returns.
-    reply->abort();
-}
-
-unsigned int C_TExternalHttp::TakeRequest(QNetworkReply* reply)
-{
-    QMutexLocker lock(&m_requestsMutex);
-    const auto it = m_pendingRequests.find(reply);
-    if (it == m_pendingRequests.end())
-        return 0;
-    const unsigned int id = it->second;
-    m_pendingRequests.erase(it);
-    return id;
-}
-
-void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
-{
-    const unsigned int id = TakeRequest(reply);
-    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    ReadAnswer(reply);
-    S_TAnswer read;
-    const auto answer = m_answers.find(reply);
-    if (answer != m_answers.end()) {
-        read = std::move(answer->second);
-        m_answers.erase(answer);
-        m_pendingBytes -= read.body.size();
+    const S_TCall& call = it->second;
+    switch (it->second.reader.Closed()) {
+    case C_TAnswerReader::e_TResult::Ended:
+        return End(socket, call.inflater && !call.inflater->Ended() ? e_TCut::CutShort : e_TCut::None);
+    case C_TAnswerReader::e_TResult::HeaderTooLarge: return End(socket, e_TCut::HeaderTooLarge);
+    case C_TAnswerReader::e_TResult::Malformed: return End(socket, e_TCut::Malformed);
+    case C_TAnswerReader::e_TResult::More: return End(socket, e_TCut::CutShort);
     }
-    const QString url = reply->url().toString();
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+}
+
+void C_TExternalHttp::End(QSslSocket* socket, e_TCut why)
+{
+    const auto it = m_calls.find(socket);
+    if (it == m_calls.end())
+        return;
+    S_TCall call = std::move(it->second);
+    m_calls.erase(it);
+    m_pendingBytes -= call.body.size();
+    // Only this request's own connection ends.
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
+
+    const QString url = call.url.toString();
+    const QString where = QStringLiteral("C_TExternalHttp::End() ") + url;
+    int status = call.reader.Status();
+    switch (why) {
+    case e_TCut::None:
+        if (status >= 400)
+            LOG1(where + QStringLiteral(" status %1").arg(status));
+        break;
+    case e_TCut::TooLarge:
+        LOG_ERROR(where + QStringLiteral(" answer refused: larger than %1 bytes").arg(kMaxAnswerBytes));
+        break;
+    case e_TCut::TooMuchAtOnce:
+        LOG_ERROR(
+            where
+            + QStringLiteral(" answer refused: the answers under way hold more than %1 bytes").arg(kMaxPendingBytes));
+        break;
+    case e_TCut::Unreadable:
+        LOG_ERROR(where
+                  + QStringLiteral(" answer refused: its body in the coding \"%1\" cannot be read")
+                        .arg(QString::fromLatin1(call.reader.Field("content-encoding"))));
+        break;
+    case e_TCut::HeaderTooLarge:
+        LOG_ERROR(
+            where
+            + QStringLiteral(" answer refused: its header passes %1 bytes").arg(C_TAnswerReader::kMaxHeaderBytes));
+        break;
+    case e_TCut::Malformed:
+        LOG_ERROR(where + QStringLiteral(" answer refused: no HTTP answer this client reads"));
+        break;
+    case e_TCut::TimedOut: LOG_ERROR(where + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs)); break;
+    case e_TCut::Stalled:
+        if (call.reader.Started() && !call.reader.HeaderEnded())
+            LOG_ERROR(where + QStringLiteral(" no answer: its header did not end within %1 ms").arg(m_stallMs));
+        else
+            LOG_ERROR(where + QStringLiteral(" no answer: nothing arrived for %1 ms").arg(m_stallMs));
+        break;
+    case e_TCut::CutShort:
+        if (call.reader.Started())
+            LOG_ERROR(where + QStringLiteral(" answer cut short (") + call.failure + QLatin1Char(')'));
+        else
+            LOG_ERROR(where + QStringLiteral(" no answer (") + call.failure + QLatin1Char(')'));
+        break;
+    }
     // A refused answer is no answer: a status would tell the script that the
     // service answered with an empty body.
-    if (read.cut == e_TCut::TooLarge) {
-        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
-                  + QStringLiteral(" answer refused: larger than %1 bytes").arg(kMaxAnswerBytes));
+    QByteArray bytes;
+    if (why == e_TCut::None) {
+        bytes = std::move(call.body);
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+    } else {
         status = 0;
-    } else if (read.cut == e_TCut::TooMuchAtOnce) {
-        LOG_ERROR(
-            QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
-            + QStringLiteral(" answer refused: the answers under way hold more than %1 bytes").arg(kMaxPendingBytes));
-        status = 0;
-    } else if (read.cut == e_TCut::Unreadable) {
-        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
-                  + QStringLiteral(" answer refused: its body in the coding \"%1\" cannot be read")
-                        .arg(QString::fromLatin1(reply->rawHeader("Content-Encoding"))));
-        status = 0;
-    } else if (read.cut == e_TCut::TimedOut) {
-        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
-                  + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs));
-        status = 0;
-    } else if (error == QNetworkReply::OperationCanceledError) {
-        // Not aborted here: the manager ended a transfer silent for m_stallMs.
-        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
-                  + QStringLiteral(" no answer: nothing arrived for %1 ms").arg(m_stallMs));
-        status = 0;
-        read.body = QByteArray();
-    } else if (ExternalTransportFailed(error)
-               || (error == QNetworkReply::NoError && announced.isValid() && read.received < announced.toLongLong())
-               || (error == QNetworkReply::NoError && read.inflater && !read.inflater->Ended())) {
-        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url + QStringLiteral(" answer cut short (")
-                  + C_TRestResult::NetworkCodeToString(static_cast<int>(error)) + QLatin1Char(')'));
-        status = 0;
-        read.body = QByteArray();
-    } else if (error != QNetworkReply::NoError) {
-        LOG1(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url + QStringLiteral(" Error ")
-             + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
     }
-    QByteArray bytes = read.body;
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    EndedAt(reply->url(), error == QNetworkReply::OperationCanceledError
-                              && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
-    reply->deleteLater();
-    callback(id, status, QString::fromLatin1(bytes));
+    callback(call.id, status, QString::fromLatin1(bytes));
 }
 
-void C_TExternalHttp::EndedAt(const QUrl& url, bool headerless)
+void C_TExternalHttp::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)
 {
-    const auto port = [](const QUrl& address) {
-        return address.port(address.scheme() == QLatin1String("https") ? 443 : 80);
-    };
-    const QString peer = url.host() + QLatin1Char(':') + QString::number(port(url));
-    if (headerless)
-        m_headerless.insert(peer);
-    if (m_headerless.count(peer) == 0)
+    const auto it = m_calls.find(socket);
+    if (it == m_calls.end())
         return;
-    {
-        QMutexLocker lock(&m_requestsMutex);
-        for (const auto& pending : m_pendingRequests) {
-            const QUrl other = pending.first->url();
-            if (other.host() == url.host() && port(other) == port(url))
-                return;
-        }
-    }
-    m_headerless.erase(peer);
-    CloseConnections(url);
-}
-
-void C_TExternalHttp::CloseConnections(const QUrl& url)
-{
-    C_TPeerSockets::ShutDown(url, [url, where = CORVALE_FUNC](int closed) {
-        if (closed > 0)
-            LOG1(where + QLatin1Char(' ') + url.toString()
-                 + QStringLiteral(" > %1 connection(s) closed: the answer's header never ended").arg(closed));
-    });
-}
-
-void C_TExternalHttp::OnSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
-{
-    const unsigned int id = TakeRequest(reply);
+    const unsigned int id = it->second.id;
+    it->second.id = 0;
     QString text;
     for (const QSslError& error : errors)
         text += error.errorString();
-    LOG1(QStringLiteral("C_TExternalHttp::OnSslErrors() ") + reply->url().toString() + QStringLiteral(" SslErrors ")
+    LOG1(QStringLiteral("C_TExternalHttp::OnSslErrors() ") + it->second.url.toString() + QStringLiteral(" SslErrors ")
          + text);
-    // The errors are not ignored: the handshake fails and the reply ends.
+    // The errors are not ignored: the handshake fails and the connection ends.
     callback(id, 0, QString());
 }
 

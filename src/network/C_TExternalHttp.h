@@ -1,10 +1,11 @@
 #pragma once
 
 #include "network/C_TAnswerInflater.h"
+#include "network/C_TAnswerReader.h"
 
+#include <QByteArray>
 #include <QList>
-#include <QMutex>
-#include <QNetworkAccessManager>
+#include <QObject>
 #include <QSslError>
 #include <QString>
 #include <QStringList>
@@ -14,36 +15,38 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 
-class QNetworkReply;
+class QSslSocket;
+class QTimer;
 
 // The table scripts' own HTTP client: a request to any web service returns
 // its number at once, and the answer comes back later as a script event with
 // that number, the HTTP status and the body. It sends only the script's
 // headers over three defaults (user agent, JSON accept and content types):
-// never the backend's account or any other credential. TLS verification
-// stays on: a bad certificate reports (number, 0, "") and then, when the
-// refused reply ends, (0, 0, ""). Answers are read as they arrive, through a
-// read buffer of kReadBufferBytes: one larger than kMaxAnswerBytes, or one
-// that would take the answers under way past kMaxPendingBytes, is cut off
-// there and reports its number with status 0 and no body. The bounds count
-// the bytes a body reads to: a gzip or deflate body is inflated here as it
-// arrives (the request asks for those two unless the script asks otherwise),
-// never in one piece, and an answer in another coding, or whose compressed
-// stream is broken, reports status 0 and no body as well. At most
-// kMaxPendingRequests are under way; a request that has not ended within its
-// time limit (or stays silent for kStallMs) is aborted and reports its number
-// with status 0, as does an answer cut short (fewer bytes than announced, a
-// connection closed early). Once a request aborted so before its answer's
-// header ended has no other request to its host and port under way, the
-// process's connections there are closed: the access manager's thread may be
-// held reading that header and would not close them. Header names and values
-// holding a line break are refused.
+// never the backend's account or any other credential; the framing headers
+// (length, transfer coding, connection) are this client's own. TLS
+// verification stays on: a bad certificate reports (number, 0, "") and then,
+// when the refused connection ends, (0, 0, ""). Each request goes over a
+// connection of its own, which this client reads and closes itself (an
+// access manager's one network thread reads an answer's header byte by byte:
+// one that floods in without end held every other request, and what ended
+// it reached the process's other sockets to that peer). Answers are read as
+// they arrive, through a read buffer of kReadBufferBytes; a header past
+// C_TAnswerReader::kMaxHeaderBytes is refused at once, and an answer larger
+// than kMaxAnswerBytes, or one that would take the answers under way past
+// kMaxPendingBytes, is cut off there; each reports its number with status 0
+// and no body. The bounds count the bytes a body reads to: a gzip or deflate
+// body is inflated here as it arrives (the request asks for those two unless
+// the script asks otherwise), never in one piece, and an answer in another
+// coding, or whose compressed stream is broken, reports status 0 and no body
+// as well. At most kMaxPendingRequests are under way; a request that has not
+// ended within its time limit, whose header has not ended within its stall
+// time, or whose body stays silent that long, is ended with status 0, as is
+// an answer cut short (fewer bytes than its framing says, a connection
+// closed early). Header names and values holding a line break are refused.
 //
-// Threads: made, used and answered on the GUI thread; the pending map is
-// locked all the same.
-class C_TExternalHttp : public QNetworkAccessManager
+// Threads: made, used and answered on the GUI thread, where its sockets live.
+class C_TExternalHttp : public QObject
 {
     Q_OBJECT
 
@@ -60,7 +63,7 @@ public:
     static void SetResultHook(ResultHook hook);
 
     // timeLimitMs: how long a request may take from its start to its end;
-    // stallMs: how long its transfer may stay silent.
+    // stallMs: how long its header may take, and its body stay silent.
     explicit C_TExternalHttp(int timeLimitMs = kTimeLimitMs, int stallMs = kStallMs);
     ~C_TExternalHttp() override;
     C_TExternalHttp(const C_TExternalHttp&) = delete;
@@ -71,67 +74,56 @@ public:
     // The request's number (1 and up), or 0 when refused: an empty url or
     // verb, lists of unequal length, another verb, a header name or value
     // holding CR, LF or NUL, kMaxPendingRequests under way. An address that is not
-    // http or https to a host (the manager would read and write local files)
-    // is never sent: its number answers later with status 0 and no body.
+    // http or https to a host is never sent: its number answers later with
+    // status 0 and no body.
     unsigned int Request(const QString& url, const QString& verb, const QStringList& headerNames,
                          const QStringList& headerValues, const QString& body);
 
     // Hands one answer to the scripts.
     static void callback(unsigned int requestId, int status, const QString& body);
 
-public slots:
-    void OnEndRequest(QNetworkReply* reply);
-    void OnSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
-
 private:
-    // The next request number; the second under m_requestsMutex.
-    unsigned int NextRequestId();
-    unsigned int NextRequestIdLocked();
-    // The reply's number, 0 when it has none (any more); forgets it.
-    unsigned int TakeRequest(QNetworkReply* reply);
-    // Takes what arrived of the reply's answer, within kMaxAnswerBytes;
-    // past it, the reply is aborted.
-    void ReadAnswer(QNetworkReply* reply);
-
     enum class e_TCut
     {
         None,
         TooLarge,      // past kMaxAnswerBytes
         TooMuchAtOnce, // past kMaxPendingBytes with the other answers
         Unreadable,    // a coding not read here, or a broken compressed stream
-        TimedOut
+        HeaderTooLarge,
+        Malformed, // no HTTP answer, or one whose framing cannot be read
+        TimedOut,
+        Stalled,
+        CutShort // the connection failed or closed before the answer's end
     };
-    struct S_TAnswer
+    struct S_TCall
     {
+        unsigned int id = 0;
+        QUrl url;
+        QByteArray request;
+        C_TAnswerReader reader;
         QByteArray body;
-        e_TCut cut = e_TCut::None;
-        // Made once the answer's headers are in.
+        // Made once the answer's header is in.
         std::unique_ptr<C_TAnswerInflater> inflater;
-        // The bytes that came over the connection, before inflating.
-        qint64 received = 0;
+        QTimer* stall = nullptr; // a child of the socket
+        QString failure;         // the connection's error, for the log
     };
-    // Forgets the bytes the answer holds and aborts its reply.
-    void Cut(QNetworkReply* reply, e_TCut why);
-    // Closes the process's connections to the url's host and port. An
-    // answer whose header floods in without end holds the manager's network
-    // thread reading it byte by byte: an aborted reply then keeps its
-    // connection, and every other request of the manager waits behind it.
-    void CloseConnections(const QUrl& url);
-    // A request to url ended, aborted before its header ended when
-    // headerless: once none to that host and port is under way, their
-    // connections are closed, so no request under way loses its own.
-    void EndedAt(const QUrl& url, bool headerless);
+
+    // The next request number.
+    unsigned int NextRequestId();
+    // Reads what arrived on the socket, bounded by the read buffer; ends the
+    // call at its answer's end or a bound.
+    void Read(QSslSocket* socket);
+    // The connection failed or closed: the answer ends as far as it came.
+    void Closed(QSslSocket* socket);
+    // Ends the call: closes its socket and answers its number.
+    void End(QSslSocket* socket, e_TCut why);
+    void OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors);
 
     const int m_timeLimitMs;
     const int m_stallMs;
     unsigned int m_lastRequestId = 0;
-    // The bytes every answer under way holds; GUI thread only.
+    // The bytes every answer under way holds.
     qint64 m_pendingBytes = 0;
-    QMutex m_requestsMutex; // guards m_pendingRequests
-    std::map<QNetworkReply*, unsigned int> m_pendingRequests;
-    // What arrived of each answer; GUI thread only.
-    std::map<QNetworkReply*, S_TAnswer> m_answers;
-    // "host:port" of requests aborted before their header ended whose
-    // connections wait for the other requests there to end; GUI thread only.
-    std::set<QString> m_headerless;
+    // The requests under way, by their own connection.
+    std::map<QSslSocket*, S_TCall> m_calls;
 };

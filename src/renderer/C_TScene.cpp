@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kLinkLineType = 13;
-constexpr int kImageType = 1;
+constexpr int kSceneImageType = 1;
 constexpr int kImageStreamType = 7;
 constexpr int kAutoZoomSteps = 15;
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
@@ -727,8 +727,8 @@ bool C_TScene::ComputeRenderBox(int* left, int* right, int* top, int* bottom, un
             continue;
         if (zone != 255 && object->GetItemZone() != zone)
             continue;
-        const bool qualifies = (object->getType() == kImageType && object->ItemMustBeSaved() && object->isOwnVisible()
-                                && object->isSpriteVisible())
+        const bool qualifies = (object->getType() == kSceneImageType && object->ItemMustBeSaved()
+                                && object->isOwnVisible() && object->isSpriteVisible())
                                || object->getType() == kImageStreamType;
         if (!qualifies)
             continue;

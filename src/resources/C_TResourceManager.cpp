@@ -29,7 +29,7 @@
 
 namespace {
 
-C_TResourceManager::S_THooks& HookStore()
+C_TResourceManager::S_THooks& ManagerHookStore()
 {
     static C_TResourceManager::S_THooks hooks;
     return hooks;
@@ -78,7 +78,7 @@ const char* const kApplicationFonts[] = {"LiberationMono-Regular.ttf", "segoeui.
 
 constexpr int kInTableStatus = 8;
 
-QString Id(unsigned int id)
+QString ResourceIdText(unsigned int id)
 {
     return QString::number(id);
 }
@@ -101,12 +101,12 @@ const QString C_TResourceManager::kProgressSeparator = QStringLiteral("#|:|~");
 
 void C_TResourceManager::SetHooks(const S_THooks& hooks)
 {
-    HookStore() = hooks;
+    ManagerHookStore() = hooks;
 }
 
 const C_TResourceManager::S_THooks& C_TResourceManager::Hooks()
 {
-    return HookStore();
+    return ManagerHookStore();
 }
 
 C_TResourceManager::S_TGiveBacks::~S_TGiveBacks()
@@ -243,7 +243,7 @@ void C_TResourceManager::DeleteAllItems()
     m_lock.unlock();
     // Ascending: a sub-image never outlives the lookup of its root.
     for (auto& entry : gone) {
-        LOG1("Deleting " + Id(entry.first));
+        LOG1("Deleting " + ResourceIdText(entry.first));
         entry.second.reset();
     }
     DeleteUnused(false);
@@ -352,7 +352,7 @@ bool C_TResourceManager::Insert(I_TResource* resource)
     }
     m_lock.unlock();
     if (!stored) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > resource ID=") + Id(id) + " already exists");
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > resource ID=") + ResourceIdText(id) + " already exists");
         delete resource;
     }
     return stored;
@@ -377,7 +377,7 @@ I_TSynchItem* C_TResourceManager::GetItem(unsigned int id)
 {
     I_TSynchItem* item = C_TSynchCommonManager::GetItem(id);
     if (!item)
-        LOG_WARNING("C_TResourceManager::GetItem() > resource doesn't exists, itemID=" + Id(id));
+        LOG_WARNING("C_TResourceManager::GetItem() > resource doesn't exists, itemID=" + ResourceIdText(id));
     return item;
 }
 
@@ -404,7 +404,7 @@ bool C_TResourceManager::OnNewItem(I_TSynchItem* item)
     const unsigned int id = item->GetID();
     if (m_resources.count(id) != 0)
         return true;
-    LOG1("C_TResourceManager::OnNewItem() " + Id(id));
+    LOG1("C_TResourceManager::OnNewItem() " + ResourceIdText(id));
     C_TResource* resource = C_TResource::CreateFromSynchItem(this, dynamic_cast<C_TSynchResource*>(item));
     if (!resource)
         return false;
@@ -581,7 +581,7 @@ I_TResource* C_TResourceManager::GetResource(unsigned int id)
         const auto empty = m_resources.find(kEmptyImageId);
         return empty != m_resources.end() ? empty->second.get() : nullptr;
     }
-    LOG_WARNING("C_TResourceManager::GetResource() > invalid resource ID=" + Id(id));
+    LOG_WARNING("C_TResourceManager::GetResource() > invalid resource ID=" + ResourceIdText(id));
     // The counters belong to the table's thread; a producer's lookup of a
     // stream just removed leaves them alone.
     if (QThread::currentThread() == m_thread)
@@ -622,7 +622,7 @@ I_TResource::eResourceType C_TResourceManager::GetType(unsigned int id)
     const auto found = m_resources.find(id);
     if (found != m_resources.end())
         return found->second->GetType();
-    LOG_WARNING("C_TResourceManager::GetType() > invalid resource ID=" + Id(id));
+    LOG_WARNING("C_TResourceManager::GetType() > invalid resource ID=" + ResourceIdText(id));
     return static_cast<I_TResource::eResourceType>(0);
 }
 
@@ -631,8 +631,8 @@ I_TResource::eResourceLocation C_TResourceManager::GetLocation(unsigned int id)
     const auto found = m_resources.find(id);
     if (found != m_resources.end())
         return found->second->GetLocation();
-    LOG_WARNING("SYSTEM > invalid resource ID=" + Id(id));
-    LOG_WARNING("C_TResourceManager::GeGetLocationtPath() > invalid resource ID=" + Id(id));
+    LOG_WARNING("SYSTEM > invalid resource ID=" + ResourceIdText(id));
+    LOG_WARNING("C_TResourceManager::GeGetLocationtPath() > invalid resource ID=" + ResourceIdText(id));
     return static_cast<I_TResource::eResourceLocation>(0);
 }
 
@@ -641,7 +641,7 @@ void C_TResourceManager::Dump(unsigned int id, QString& text)
     static const QString banner = QStringLiteral(
         "\r\n\r\n***********************************   RESOURCES DUMP    ***********************************\r\n");
     const auto dumpOne = [&text](unsigned int key, I_TResource* resource) {
-        text += QStringLiteral("ID=") + Id(key) + QStringLiteral(" ");
+        text += QStringLiteral("ID=") + ResourceIdText(key) + QStringLiteral(" ");
         resource->Dump(text);
         text += QStringLiteral("\r\n");
     };
@@ -650,12 +650,12 @@ void C_TResourceManager::Dump(unsigned int id, QString& text)
         for (const auto& entry : m_resources)
             dumpOne(entry.first, entry.second.get());
     } else {
-        text += QStringLiteral("DUMP TResources ID=") + Id(id) + banner;
+        text += QStringLiteral("DUMP TResources ID=") + ResourceIdText(id) + banner;
         const auto found = m_resources.find(id);
         if (found != m_resources.end())
             dumpOne(id, found->second.get());
         else
-            text += QStringLiteral("Resource doesn't exists, resource_id=") + Id(id);
+            text += QStringLiteral("Resource doesn't exists, resource_id=") + ResourceIdText(id);
     }
     text += QString(91, QLatin1Char('*')) + QStringLiteral("\r\n");
 }

@@ -1,9 +1,10 @@
 #include "network/C_TExternalHttp.h"
-#include "network/EndlessHeaderService.h"
+#include "network/C_THttp.h"
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/C_TPingServers.h"
 #include "support/CompressedBodies.h"
+#include "support/EndlessHeaderService.h"
 #include "support/LogCapture.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
@@ -13,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QNetworkProxy>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QThread>
 
@@ -491,7 +495,7 @@ TEST_F(ExternalHttp, FailuresKeepTheirNumberAndStatus)
     EXPECT_EQ(m_client->Request(QStringLiteral("http://127.0.0.1:%1/").arg(port), "GET", {}, {}, ""), 2u);
     ASSERT_TRUE(WaitResults(2));
     EXPECT_EQ(m_results.at(1), Result(2u, 0, ""));
-    EXPECT_TRUE(capture.Contains("C_TExternalHttp::OnEndRequest() http://127.0.0.1")) << capture.Text().toStdString();
+    EXPECT_TRUE(capture.Contains("C_TExternalHttp::End() http://127.0.0.1")) << capture.Text().toStdString();
 }
 
 TEST_F(ExternalHttp, AnUntrustedCertificateIsRefused)
@@ -509,15 +513,30 @@ TEST_F(ExternalHttp, AnUntrustedCertificateIsRefused)
     EXPECT_EQ(m_results.at(0), Result(id, 0, ""));
     EXPECT_EQ(m_results.at(1), Result(0u, 0, ""));
     EXPECT_EQ(tls.RequestCount(), 0);
+
+    // Once its authority is trusted, the same service answers over TLS.
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    const auto restore = qScopeGuard([&before] { QSslConfiguration::setDefaultConfiguration(before); });
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(m_certificates.m_authority);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    C_TLoopbackBackend::S_TAnswer answer;
+    answer.body = "over tls";
+    tls.Script("POST", "/secure", answer);
+    const unsigned int trusted =
+        m_client->Request(QStringLiteral("https://%1/secure").arg(tls.Host()), "POST", {}, {}, "sent");
+    ASSERT_TRUE(WaitResults(3));
+    EXPECT_EQ(m_results.at(2), Result(trusted, 200, "over tls"));
+    ASSERT_EQ(tls.RequestCount(), 1);
+    EXPECT_EQ(tls.Requests().at(0).body, "sent");
 }
 
 } // namespace
 
-// A request whose answer never ends its header ends when nothing came for
-// its stall time and closes its connection, whether the header floods in,
-// trickles or goes quiet: the requests after it to the same host are not
-// queued behind connections still held. Six such requests take every
-// connection the manager keeps to one host.
+// A request whose answer never ends its header ends and closes its
+// connection, whether the header floods in (refused at its bound), trickles
+// or goes quiet (ended at its stall time): the requests after it to the same
+// host are answered.
 TEST_F(ExternalHttp, ARequestThatEndsClosesItsConnection)
 {
     using Mode = EndlessHeaderService::e_TMode;
@@ -538,21 +557,6 @@ TEST_F(ExternalHttp, ARequestThatEndsClosesItsConnection)
         EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return service.Open() == 0; }, 30000))
             << service.Open() << " connections still open";
 
-        // The manager's one thread reads what a flood left in its buffers
-        // before it sends anything else, which takes a loaded machine under
-        // the sanitizers seconds. An answer from another host, whose
-        // connections the endless ones never held, says that thread is free;
-        // a request of this host's would still wait behind held connections.
-        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
-            [&] {
-                m_results.clear();
-                if (m_client->Request(Url("/free"), "GET", {}, {}, "") == 0)
-                    return false;
-                return C_TLoopbackPeer::WaitUntil([&] { return !m_results.empty(); }, 15000)
-                       && std::get<1>(m_results.front()) == 404;
-            },
-            60000));
-
         m_results.clear();
         for (int i = 0; i < 3; ++i)
             ASSERT_NE(m_client->Request(service.Url("/small"), "GET", {}, {}, ""), 0u);
@@ -560,5 +564,140 @@ TEST_F(ExternalHttp, ARequestThatEndsClosesItsConnection)
         EXPECT_EQ(service.Answered(), 3);
         for (const Result& result : m_results)
             EXPECT_EQ(result, Result(std::get<0>(result), 200, "ok"));
+    }
+}
+
+// While one answer's header floods in without end and another's trickles
+// on, small requests to the flooding host and to another are answered as
+// soon as their service answers: each request holds only its own
+// connection. The flood is refused at the header's bound; the trickle is
+// still under way, bounded by its own stall time.
+TEST_F(ExternalHttp, AFloodingAnswerHoldsOnlyItsOwnRequest)
+{
+    using Mode = EndlessHeaderService::e_TMode;
+    EndlessHeaderService flood(Mode::Flood);
+    ASSERT_TRUE(flood.Start());
+    EndlessHeaderService trickle(Mode::Trickle);
+    ASSERT_TRUE(trickle.Start());
+    C_TLoopbackBackend::S_TAnswer small;
+    small.body = "fits";
+    m_service->Script("GET", "/small", small);
+
+    LogCapture capture;
+    const unsigned int flooding = m_client->Request(flood.Url("/endless"), "GET", {}, {}, "");
+    const unsigned int trickling = m_client->Request(trickle.Url("/endless"), "GET", {}, {}, "");
+    ASSERT_NE(flooding, 0u);
+    ASSERT_NE(trickling, 0u);
+    // Both answers have begun.
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return flood.Connections("/endless") == 1; }, 15000));
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return trickle.Connections("/endless") == 1; }, 15000));
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::pair<unsigned int, Result>> quiet;
+    for (int i = 0; i < 2; ++i) {
+        const unsigned int other = m_client->Request(Url("/small"), "GET", {}, {}, "");
+        quiet.emplace_back(other, Result(other, 200, "fits"));
+        const unsigned int same = m_client->Request(flood.Url("/small"), "GET", {}, {}, "");
+        quiet.emplace_back(same, Result(same, 200, "ok"));
+    }
+    const auto answered = [&](unsigned int id) {
+        return std::find_if(m_results.cbegin(), m_results.cend(),
+                            [id](const Result& result) { return std::get<0>(result) == id; });
+    };
+    const auto quietAnswered = [&] {
+        return std::all_of(quiet.cbegin(), quiet.cend(),
+                           [&](const auto& request) { return answered(request.first) != m_results.cend(); });
+    };
+    // Far below the stall time: a quiet request waiting behind the flood
+    // would end only there, without a status.
+    const bool inTime = C_TLoopbackPeer::WaitUntil(quietAnswered, 10000);
+    const qint64 took = clock.elapsed();
+    std::cout << "[ figures  ] four quiet requests beside a flooding header: answered in " << took << " ms"
+              << std::endl;
+    ASSERT_TRUE(inTime) << m_results.size() << " answers after " << took << " ms";
+    for (const auto& [id, expected] : quiet)
+        EXPECT_EQ(*answered(id), expected);
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return answered(flooding) != m_results.cend(); }, 15000));
+    if (answered(flooding) != m_results.cend()) {
+        EXPECT_EQ(*answered(flooding), Result(flooding, 0, ""));
+    }
+    EXPECT_TRUE(capture.Contains("/endless answer refused: its header passes 65536 bytes"))
+        << capture.Text().toStdString();
+    EXPECT_EQ(answered(trickling), m_results.cend());
+    EXPECT_EQ(trickle.Open(), 1);
+}
+
+// A script's request on the backend's host and port whose header floods in
+// ends through its own connection only: the backend transport's download
+// from there, under way meanwhile, arrives whole over the one connection it
+// made.
+TEST_F(ExternalHttp, AFloodEndsNoConnectionButItsOwn)
+{
+    EndlessHeaderService service(EndlessHeaderService::e_TMode::Flood);
+    ASSERT_TRUE(service.Start());
+    // A short stall time: a flood this client read without a bound would end
+    // there while the download goes on.
+    m_client = std::make_unique<C_TExternalHttp>(C_TExternalHttp::kTimeLimitMs, 1000);
+    C_THttp backend;
+    TempFolder files;
+    LogCapture capture;
+    const unsigned int flooding = m_client->Request(service.Url("/endless"), "GET", {}, {}, "");
+    ASSERT_NE(flooding, 0u);
+    const QString target = files.File("slow");
+    EXPECT_EQ(backend.DownloadFile(service.Url("/slow"), target, false, 30000, false), 0);
+    QFile downloaded(target);
+    ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(downloaded.readAll() == EndlessHeaderService::SlowBody());
+    EXPECT_EQ(service.Connections("/slow"), 1);
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !m_results.empty(); }, 15000));
+    EXPECT_EQ(m_results.front(), Result(flooding, 0, ""));
+    EXPECT_FALSE(capture.Contains("connection(s) closed")) << capture.Text().toStdString();
+}
+
+// Through the application's proxy: a plain request goes whole to a web
+// proxy with the proxy's credentials, and through a SOCKS5 proxy's tunnel;
+// with wrong credentials nothing reaches the service.
+TEST_F(ExternalHttp, RequestsGoThroughTheApplicationsProxy)
+{
+    const QString host = LoopbackHostName();
+    if (host.isEmpty())
+        GTEST_SKIP() << "the machine's name does not resolve to a loopback address";
+    C_TLoopbackBackend::S_TAnswer small;
+    small.body = "fits";
+    m_service->Script("GET", "/small", small);
+    const QString url = QStringLiteral("http://%1:%2/small").arg(host, m_service->Host().section(QLatin1Char(':'), 1));
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    const auto restore = qScopeGuard([&before] { QNetworkProxy::setApplicationProxy(before); });
+    TempFolder folder;
+    const struct
+    {
+        C_TProxyProcess::eKind kind;
+        QNetworkProxy::ProxyType type;
+        const char* name;
+    } proxies[] = {{C_TProxyProcess::eKind::Http, QNetworkProxy::HttpProxy, "web proxy"},
+                   {C_TProxyProcess::eKind::Socks5, QNetworkProxy::Socks5Proxy, "SOCKS5 proxy"}};
+    for (const auto& row : proxies) {
+        SCOPED_TRACE(row.name);
+        C_TProxyProcess proxy;
+        QString reason;
+        if (!proxy.Start(row.kind, folder.Path(), QStringLiteral("ann"), QStringLiteral("s3cr3t"), &reason))
+            SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+        for (const bool right : {true, false}) {
+            QNetworkProxy::setApplicationProxy(QNetworkProxy(row.type, QStringLiteral("127.0.0.1"), proxy.Port(),
+                                                             QStringLiteral("ann"),
+                                                             right ? QStringLiteral("s3cr3t") : QStringLiteral("x")));
+            const int sent = m_service->RequestCount();
+            m_results.clear();
+            const unsigned int id = m_client->Request(url, "GET", {}, {}, "");
+            ASSERT_TRUE(WaitResults(1));
+            if (right) {
+                EXPECT_EQ(m_results.at(0), Result(id, 200, "fits"));
+                EXPECT_EQ(m_service->RequestCount(), sent + 1);
+            } else {
+                EXPECT_NE(std::get<1>(m_results.at(0)), 200);
+                EXPECT_EQ(m_service->RequestCount(), sent);
+            }
+        }
     }
 }

@@ -3,7 +3,7 @@
 #include "network/BackendFixture.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
-#include "network/EndlessHeaderService.h"
+#include "support/EndlessHeaderService.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "utils/C_TConstants.h"

@@ -1,4 +1,4 @@
-#include "network/EndlessHeaderService.h"
+#include "support/EndlessHeaderService.h"
 
 #include "support/C_TLoopbackPeer.h"
 
@@ -7,6 +7,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <QList>
+#include <QMutexLocker>
 
 #include <memory>
 
@@ -33,6 +36,20 @@ QString EndlessHeaderService::Url(const char* path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port.load()).arg(QLatin1String(path));
 }
 
+int EndlessHeaderService::Connections(const QByteArray& path) const
+{
+    QMutexLocker lock(&m_pathsMutex);
+    return m_paths.value(path);
+}
+
+QByteArray EndlessHeaderService::SlowBody()
+{
+    QByteArray body;
+    for (int i = 0; body.size() < kSlowBytes; ++i)
+        body += QByteArray::number(i).rightJustified(8, '0');
+    return body.left(kSlowBytes);
+}
+
 void EndlessHeaderService::run()
 {
     QTcpServer server;
@@ -56,15 +73,39 @@ void EndlessHeaderService::Serve(QTcpSocket* socket)
         socket->deleteLater();
     });
     auto request = std::make_shared<QByteArray>();
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+    auto paths = std::make_shared<QList<QByteArray>>();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request, paths] {
         *request += socket->readAll();
         const int end = request->indexOf("\r\n\r\n");
         if (end < 0)
             return;
         const QByteArray line = request->left(request->indexOf("\r\n"));
         request->remove(0, end + 4);
+        const QByteArray path = line.split(' ').value(1);
+        if (!paths->contains(path)) {
+            paths->append(path);
+            QMutexLocker lock(&m_pathsMutex);
+            ++m_paths[path];
+        }
+        const bool head = line.startsWith("HEAD ");
+        if (path == "/slow") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kSlowBytes) + "\r\n\r\n");
+            if (head)
+                return;
+            auto* timer = new QTimer(socket);
+            auto sent = std::make_shared<int>(0);
+            QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent] {
+                socket->write(SlowBody().mid(*sent, 1024));
+                *sent += 1024;
+                if (*sent >= kSlowBytes) {
+                    timer->stop();
+                    ++m_answered;
+                }
+            });
+            timer->start(50);
+            return;
+        }
         if (!line.contains(" /endless ")) {
-            const bool head = line.startsWith("HEAD ");
             socket->write(head ? "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n"
                                : "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
             if (!head)
