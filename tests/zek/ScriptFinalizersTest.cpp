@@ -7,6 +7,8 @@
 
 #include "zek/C_TLUABridge.h"
 
+#include "global/CoreMessageIds.h"
+#include "global/I_TCore.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
@@ -47,7 +49,11 @@ public:
     SettingServices() { Install(this); }
     ~SettingServices() override { Install(nullptr); }
     QString GetConf(const QString& key) override { return settings.value(key); }
+    void SetEndTable(int reason, bool) override { endReason = reason; }
+    void EndTable(bool) override { ++ends; }
     QHash<QString, QString> settings;
+    int endReason = 0;
+    int ends = 0;
 };
 
 const QString kRanPast =
@@ -147,7 +153,8 @@ TEST_F(ScriptFinalizers, AFinalizerBetweenCallsOrAtTheCloseHasABoundOfItsOwn)
     for (const char* finalizer : kLongFinalizers) {
         SCOPED_TRACE(finalizer);
         // Dropped in a call, collected by the program between calls.
-        ASSERT_TRUE(Start(QString("function TExport() Mark() return true end\n")));
+        ASSERT_TRUE(Start("function TExport() Mark() return true end\n"
+                          "function TTryToQuit() Mark() return false end\n"));
         ASSERT_EQ(Run(QString("setmetatable({}, {__gc = %1})").arg(finalizer)), "");
         lua_gc(L(), LUA_GCCOLLECT, 0);
         EXPECT_EQ(g_marks, 0);
@@ -155,6 +162,14 @@ TEST_F(ScriptFinalizers, AFinalizerBetweenCallsOrAtTheCloseHasABoundOfItsOwn)
         EXPECT_EQ(log.Count(kTold), 1) << Log();
         bridge->Export();
         EXPECT_EQ(g_marks, 0) << "a disabled table runs nothing";
+        // The person who asks to leave the stopped table leaves it.
+        const int ends = services.ends;
+        host.coreCalls.clear();
+        EXPECT_TRUE(bridge->TryToQuit(1));
+        EXPECT_EQ(services.ends, ends + 1);
+        EXPECT_EQ(services.endReason, I_TCore::ENDTABLE_SELF_QUIT);
+        EXPECT_TRUE(host.coreCalls.contains(QString::number(CORE_MSG_QUIT_TABLE) + ":0:"))
+            << host.coreCalls.join(' ').toStdString();
 
         // Kept until the state closes: the first stops the table, the
         // others never run.
