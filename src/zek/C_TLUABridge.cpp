@@ -1,10 +1,13 @@
 #include "zek/C_TLUABridge.h"
 
+#include "global/CoreMessageIds.h"
+#include "global/I_TCore.h"
 #include "synch/I_TProperty.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
+#include "zek/I_TScriptServices.h"
 #include "zek/ScriptCameraFunctions.h"
 #include "zek/ScriptHelpers.h"
 
@@ -296,6 +299,19 @@ bool C_TLUABridge::TryToQuit(int reason)
 {
     if (m_state == nullptr)
         return true;
+    if (m_limits != nullptr && m_limits->Disabled()) {
+        // A stopped table answers nothing: the person who asks to leave
+        // leaves, as the table's own TExit would have them leave.
+        LOG1(QStringLiteral("C_TLUABridge::TryToQuit() > the table %1 is stopped: the person leaves it")
+                 .arg(m_tableName));
+        if (I_TScriptServices* services = I_TScriptServices::Get()) {
+            services->SetEndTable(I_TCore::ENDTABLE_SELF_QUIT, false);
+            services->EndTable(true);
+        }
+        if (I_TPackageHost* host = I_TPackageHost::Get())
+            host->CoreCallToGUI(CORE_MSG_QUIT_TABLE, 0, QString());
+        return true;
+    }
     if (!PushOptional("TTryToQuit", OPTIONAL_TRY_TO_QUIT))
         return true;
     lua_pushinteger(m_state, reason);

@@ -128,6 +128,24 @@ private:
 
     // Set-up steps (C_TLUABridgeSetup.cpp).
     void OpenLibraries(bool developerMode);
+    // The package's finalizers (C_TLUABridgeFinalizers.cpp). The VM runs a
+    // "__gc" with the state's hooks off, where neither the instruction count
+    // nor the clock reaches, and throws its error at whatever allocation ran
+    // the collector. So the VM finalizes no table of the package itself:
+    // setmetatable gives a table whose metatable has "__gc" a sentinel of the
+    // bridge's own, whose native finalizer runs the table's "__gc" (looked up
+    // then, as the VM would) on a thread of its own as a call from the
+    // program: within the bound of the call it comes in, or a bound of its
+    // own between calls and while the state closes. Its error is logged and
+    // ends nothing else; one that runs past its bound disables the state at
+    // once (told as other stopped tables are), and no finalizer of a
+    // disabled state runs, so that closing it never waits on the package.
+    // getmetatable answers a read-only view of the metatables of native
+    // values, whose "__gc" the VM would otherwise run as the script set it.
+    void InstallFinalizers();
+    static int RunFinalizer(lua_State* L);
+    // A finalizer ended with an error, or ran past its bound.
+    void FinalizerFailed(lua_State* thread, bool ranPast);
     void RestrictToTextChunks(const QString& librariesFolder, const QString& packageFolder);
     // Loads bytes as one text chunk (binary and cut chunks are errors) and
     // runs it; false with the error value on the stack.
@@ -140,6 +158,10 @@ private:
     // takes it by number instead of hashing the name every tick.
     int m_frameUpdateName = -2; // LUA_NOREF until the state exists
     QString m_mainScriptPath;
+    // The table's name, as the person knows it.
+    QString m_tableName;
+    bool m_finalizerErrorLogged = false;
+    bool m_finalizersTooDeepLogged = false;
     I_TPackage* m_package = nullptr;
     bool m_sessionStarted = false;
     unsigned m_missing = 0; // e_TOptional bits

@@ -267,6 +267,7 @@ void C_TLUABridge::OpenLibraries(bool developerMode)
     }
     lua_pop(m_state, opened);
     lua_checkstack(m_state, 32);
+    InstallFinalizers();
     C_TScriptLimits::KeepOverrunsUncaught(m_state);
     C_TScriptLimits::BoundNativeFunctions(m_state);
 }
@@ -330,6 +331,9 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     const QString table = m_package != nullptr && !m_package->GetName().isEmpty()
                               ? m_package->GetName()
                               : QFileInfo(mainScriptPath).completeBaseName();
+    m_tableName = table;
+    m_finalizerErrorLogged = false;
+    m_finalizersTooDeepLogged = false;
     m_limits->SetOnDisabled([table](C_TScriptLimits::eStop why) { TellTableStopped(table, why); });
     m_missing = 0;
     lua_pushliteral(m_state, "TFrameUpdate");

@@ -327,6 +327,19 @@ void C_TScriptLimits::CountOverrun(eStop why)
                   .arg(kMaxOverruns));
 }
 
+void C_TScriptLimits::Disable(eStop why)
+{
+    if (Disabled())
+        return;
+    m_overruns = kMaxOverruns;
+    m_stopReason = why;
+    if (m_depth > 0 || m_disabledTold)
+        return;
+    m_disabledTold = true;
+    if (m_onDisabled)
+        m_onDisabled(why);
+}
+
 void C_TScriptLimits::CheckTime(lua_State* L)
 {
     if (m_depth == 0)

@@ -199,6 +199,13 @@ public:
     std::size_t UsedBytes() const { return m_usedBytes; }
     bool Overran() const { return m_left <= 0; }
     bool Disabled() const { return m_overruns >= kMaxOverruns; }
+    // Whether a call from the program is under way.
+    bool InCall() const { return m_depth > 0; }
+    // Disables the state at once, for the reason, as that many overruns
+    // would (script code that ran past its bound where no later call could
+    // stop it, such as a finalizer); told as they are, once the state is out
+    // of the program's call.
+    void Disable(eStop why);
     eStop StopReason() const { return m_stopReason; }
 
 private:
