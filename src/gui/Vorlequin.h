@@ -809,6 +809,9 @@ private:
     QString SaveUnderTypedName(const QString& typed);
     void ExportAtEnd(const QString& exportPath, const QString& suffix);
     void WarnSaveFailed(const QString& folder);
+    // A save that did not get through: the box says why and whether the
+    // folder's last save is kept.
+    void WarnSaveNotWritten(C_TSave& save);
     void ManageStart();
     void ManageLoginResult(qint64 value);
     void ManageAccountResult(qint64 value);

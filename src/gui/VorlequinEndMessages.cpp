@@ -13,6 +13,7 @@
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSave.h"
+#include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "ui_Vorlequin.h"
 #include "utils/FileUtils.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPushButton>
@@ -300,7 +302,7 @@ void Vorlequin::finishedSaveMeeting(int answer)
         if (!saves->GetCurrentSave()->IsProject())
             saves->DontSaveCurrent();
         else if (!saves->SaveCurrent())
-            WarnSaveFailed(saves->GetCurrentSave()->GetPath());
+            WarnSaveNotWritten(*saves->GetCurrentSave());
     };
     if (tableLed) {
         // The table's road saved and exported what the person asked for; the
@@ -391,7 +393,7 @@ QString Vorlequin::SaveUnderTypedName(const QString& typed)
     if (save->IsCustom())
         save->SetRelativeFolder(name + '/');
     if (!saves->SaveCurrent())
-        WarnSaveFailed(save->GetPath());
+        WarnSaveNotWritten(*save);
     core->PauseScript(false);
     return name;
 }
@@ -414,4 +416,14 @@ void Vorlequin::WarnSaveFailed(const QString& folder)
         this, TranslatedEnd("Sauvegarde impossible"),
         Qt::convertFromPlainText(TranslatedEnd("Impossible d'écrire dans le dossier %1.").arg(folder)), m_lastMessageId,
         nullptr);
+}
+
+void Vorlequin::WarnSaveNotWritten(C_TSave& save)
+{
+    const QString box = C_TSaveAndExport::FailureBox(save.GetPath(), QFileInfo(save.GetDescriptorPath()).isFile());
+    const int split = box.indexOf(QLatin1String("#|:|~"));
+    const QString text = box.mid(split + 5);
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > the save was not written: ") + text);
+    C_TMessageBox::warning(this, box.left(split), Qt::convertFromPlainText(text), m_lastMessageId, nullptr);
 }
