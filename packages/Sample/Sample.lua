@@ -386,13 +386,16 @@ function AskToLeave()
     local room = ZEK.App():GetRoom()
     if room ~= nil and not room:IsPermanent() then
         local buttons = DIALOGBOX_BUTTON_YES + DIALOGBOX_BUTTON_NO
-        if not SAMPLE_TIME_OVER then
+        local question = "Do you want to save the meeting before leaving the room?"
+        if SAMPLE_TIME_OVER then
+            -- Nobody may stay: the question says why the room is left.
+            question = "The room's time is over: everyone has to leave it. " .. question
+        else
             buttons = buttons + DIALOGBOX_BUTTON_CANCEL
         end
-        SAMPLE_SAVE_QUESTION = ZEK.App():ShowDialogBox("Leave the room",
-            "Do you want to save the meeting before leaving the room?", buttons, DIALOGBOX_BUTTON_YES,
+        SAMPLE_SAVE_QUESTION = ZEK.App():ShowDialogBox("Leave the room", question, buttons, DIALOGBOX_BUTTON_YES,
             DIALOGBOX_BUTTON_QUESTION_ICON, SAMPLE_QUESTION_SECONDS)
-        TLog("Sample > leaving asked, save offered")
+        TLog("Sample > leaving asked, save offered: " .. question)
         return
     end
     SAMPLE_LEAVE_QUESTION = ZEK.App():ShowDialogBox("Leave the room", "Do you want to leave the room?",

@@ -3,6 +3,7 @@
 #include "gui/TTranslator.h"
 #include "manager/I_TAdminGUI.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QLineEdit>
@@ -442,6 +443,14 @@ public:
     // end, queued once, for the end's own reason.
     bool m_endTakenByTable = false;
     bool m_tableLeaveQueued = false;
+    // Since when the table leads the end (the monotonic clock), which round
+    // of checks is the live one, a later end held meanwhile (-1 for none),
+    // and whether the window's own dialog takes over a table that did not
+    // lead the person out in time.
+    QElapsedTimer m_endTakenClock;
+    unsigned m_endTakenRound = 0;
+    int m_laterEndReason = -1;
+    bool m_takenEndExpired = false;
     // While the script is offered that end: whether it left at once, with
     // no question of its own to ask.
     bool m_offeringEndToTable = false;
@@ -551,6 +560,9 @@ public slots:
     void autoFinishedSaveMeeting();
     void FinishEndTakenByTable();
     bool TableLeadsTheEnd(int reason);
+    // Once the table's time to lead the end is up, the window's own end
+    // dialog comes; round: the take it checks.
+    void CheckTakenEndBound(unsigned round);
 
     // --- Save dialogs (VorlequinSaveDialogs.cpp) ------------------------------------
     // The folder choosers of both dialogs, the in-meeting dialog's check
@@ -809,6 +821,9 @@ private:
     QString SaveUnderTypedName(const QString& typed);
     void ExportAtEnd(const QString& exportPath, const QString& suffix);
     void WarnSaveFailed(const QString& folder);
+    // A save that did not get through: the box says why and whether the
+    // folder's last save is kept.
+    void WarnSaveNotWritten(C_TSave& save);
     void ManageStart();
     void ManageLoginResult(qint64 value);
     void ManageAccountResult(qint64 value);

@@ -13,6 +13,7 @@
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSave.h"
+#include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "ui_Vorlequin.h"
 #include "utils/FileUtils.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPushButton>
@@ -43,6 +45,12 @@ QString TranslatedEnd(const char* text)
 const QString kRoomReconnect = QStringLiteral("#ROOM_RECONNECT#");
 // How long the dialog waits before answering itself when it is not shown.
 constexpr int kAutoAnswerMs = 250;
+// A table that took the end leads the person out within this time (its
+// question, its save); past it the window's own end dialog comes, so that a
+// table that never leaves cannot hold the person at an ended table. The
+// bound is read on the monotonic clock once a second.
+constexpr qint64 kTableLeadsTheEndMs = 120000;
+constexpr int kTakenEndCheckMs = 1000;
 
 // The sentence that explains the end, and whether the end forgets the join
 // code kept for the next start (reason 1 decides that from the meeting).
@@ -132,6 +140,9 @@ void Vorlequin::ManageEndTable(int reason)
         if (reason == C_TMain::ENDTABLE_SELF_QUIT && !m_tableLeaveQueued) {
             m_tableLeaveQueued = true;
             QTimer::singleShot(kAutoAnswerMs, this, &Vorlequin::FinishEndTakenByTable);
+        } else if (reason != C_TMain::ENDTABLE_SELF_QUIT) {
+            // Told if the table does not lead the person out in time.
+            m_laterEndReason = reason;
         }
         return;
     }
@@ -214,8 +225,12 @@ void Vorlequin::ManageEndTable(int reason)
         // The room's time cannot be called off: a table whose door asks
         // before leaving asks the same here, so the person meets one
         // question and one save, whichever way the meeting ends.
-        if (reason == C_TMain::ENDTABLE_SESSION_TIME_OVER && TableLeadsTheEnd(reason)) {
+        if (reason == C_TMain::ENDTABLE_SESSION_TIME_OVER && !m_takenEndExpired && TableLeadsTheEnd(reason)) {
             m_endTakenByTable = true;
+            m_laterEndReason = -1;
+            m_endTakenClock.start();
+            const unsigned round = ++m_endTakenRound;
+            QTimer::singleShot(kTakenEndCheckMs, this, [this, round] { CheckTakenEndBound(round); });
             core->LogUI(QStringLiteral("Vorlequin > end of table %1 led by the table").arg(reason));
             return;
         }
@@ -256,6 +271,27 @@ bool Vorlequin::TableLeadsTheEnd(int reason)
     const bool taken = core->TableTakesEndOfTable(reason);
     m_offeringEndToTable = false;
     return taken && !m_tableLeftAtOnce;
+}
+
+void Vorlequin::CheckTakenEndBound(unsigned round)
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (round != m_endTakenRound || !m_endTakenByTable || core == nullptr || !core->IsInAMeeting())
+        return;
+    if (!m_endTakenClock.hasExpired(kTableLeadsTheEndMs)) {
+        QTimer::singleShot(kTakenEndCheckMs, this, [this, round] { CheckTakenEndBound(round); });
+        return;
+    }
+    const int reason = m_laterEndReason >= 0 ? m_laterEndReason : m_endReason;
+    core->LogUI(QStringLiteral("Vorlequin > end of table %1 not led out by the table within %2 s: the window ends it")
+                    .arg(m_endReason)
+                    .arg(kTableLeadsTheEndMs / 1000));
+    m_endTakenByTable = false;
+    m_tableLeaveQueued = false;
+    m_laterEndReason = -1;
+    m_takenEndExpired = true;
+    ManageEndTable(reason);
+    m_takenEndExpired = false;
 }
 
 void Vorlequin::FinishEndTakenByTable()
@@ -300,7 +336,7 @@ void Vorlequin::finishedSaveMeeting(int answer)
         if (!saves->GetCurrentSave()->IsProject())
             saves->DontSaveCurrent();
         else if (!saves->SaveCurrent())
-            WarnSaveFailed(saves->GetCurrentSave()->GetPath());
+            WarnSaveNotWritten(*saves->GetCurrentSave());
     };
     if (tableLed) {
         // The table's road saved and exported what the person asked for; the
@@ -391,7 +427,7 @@ QString Vorlequin::SaveUnderTypedName(const QString& typed)
     if (save->IsCustom())
         save->SetRelativeFolder(name + '/');
     if (!saves->SaveCurrent())
-        WarnSaveFailed(save->GetPath());
+        WarnSaveNotWritten(*save);
     core->PauseScript(false);
     return name;
 }
@@ -414,4 +450,14 @@ void Vorlequin::WarnSaveFailed(const QString& folder)
         this, TranslatedEnd("Sauvegarde impossible"),
         Qt::convertFromPlainText(TranslatedEnd("Impossible d'écrire dans le dossier %1.").arg(folder)), m_lastMessageId,
         nullptr);
+}
+
+void Vorlequin::WarnSaveNotWritten(C_TSave& save)
+{
+    const QString box = C_TSaveAndExport::FailureBox(save.GetPath(), QFileInfo(save.GetDescriptorPath()).isFile());
+    const int split = box.indexOf(QLatin1String("#|:|~"));
+    const QString text = box.mid(split + 5);
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > the save was not written: ") + text);
+    C_TMessageBox::warning(this, box.left(split), Qt::convertFromPlainText(text), m_lastMessageId, nullptr);
 }

@@ -695,9 +695,10 @@ public:
     static bool IsSafeFolderName(const QString& name);
 
     // --- Saves, exports and projects (C_TMainSave.cpp) ------------------------------
-    // Writes the running table (items, resources, view) into the current
-    // save's folder; true when items and resources were written.
-    bool SaveTable();
+    // Writes the running table (items, resources, view, chat) into the
+    // folder (ending in "/"), where the current save is being written whole;
+    // true when items and resources were written.
+    bool SaveTable(const QString& folder);
     // The session report and the room's summary PDFs into the folder (ending
     // in "/"), which is then shown in the file browser; false when the
     // summary could not be written.

@@ -44,14 +44,13 @@ void ShowExportFolder(const QString& folder)
 
 } // namespace
 
-bool C_TMain::SaveTable()
+bool C_TMain::SaveTable(const QString& folder)
 {
     if (m_saveManager == nullptr)
         return false;
     C_TSave* save = m_saveManager->GetCurrentSave();
     const unsigned long long chain = save->GetParentID() != 0 ? save->GetParentID() : save->GetID();
     BackendLog(QStringLiteral("SAVE_TABLE"), QString::number(chain, 16), true, true, false);
-    const QString folder = save->GetPath();
     if (m_resourceManager != nullptr)
         m_resourceManager->SaveProgressCount();
     LOG1(QStringLiteral("C_TMain::SaveTable() Saving items..."));

@@ -1,19 +1,27 @@
 #include "manager/C_TSaveAndExport.h"
 
 #include "file/C_TTableExporter.h"
+#include "global/CoreMessageIds.h"
 #include "items/I_TItemManager.h"
+#include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TRoom.h"
 #include "manager/C_TSaveManager.h"
+#include "manager/C_TWholeSave.h"
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/OsServices.h"
 #include "zek/C_TEventManager.h"
 #include "zek/S_TEvent.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -73,13 +81,23 @@ bool C_TSaveAndExport::SetDataToSave(I_TItemManager* items, I_TResourceManager* 
 
 bool C_TSaveAndExport::DoSave()
 {
+    C_TMain* core = C_TMain::getInstance();
     C_TSaveManager* saves = Saves();
-    if (saves == nullptr)
+    if (saves == nullptr || !saves->GetCurrentSave()->IsValid())
         return false;
-    const bool written = saves->ProcessSaveCurrentToFileInfo(false);
+    if (core != nullptr && core->m_room != nullptr)
+        saves->GetCurrentSave()->SetSecrecy(core->m_room->GetSecrecy());
+    // The view is painted here, on the GUI thread, beside the save: the
+    // worker copies it into the save it writes whole.
+    m_viewFolder = std::make_unique<QTemporaryDir>();
+    if (!m_viewFolder->isValid()) {
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > no folder for the view files: the save is written without them"));
+        m_viewFolder.reset();
+        return true;
+    }
     if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
-        view->Save(saves->GetCurrentSave()->GetPath());
-    return written;
+        view->Save(m_viewFolder->path() + QLatin1Char('/'));
+    return true;
 }
 
 bool C_TSaveAndExport::DoExport()
@@ -138,20 +156,30 @@ void C_TSaveAndExport::run()
         return;
     const bool save = m_saveRequested.exchange(false);
     m_exportRequested = false;
-    bool saved = true;
-    if (save)
-        saved = DoThreadedSave();
-    const bool succeeded = saved && m_saveOk && m_exportOk;
-    const unsigned long long written = save ? m_save.GetID() : 0;
-    // The catalogue and the script hear of it on the GUI thread, in order.
+    const bool saved = !save || (m_saveOk && DoThreadedSave());
+    const bool succeeded = saved && m_exportOk;
+    const C_TSave written = m_save;
+    QString box;
+    if (!saved) {
+        C_TSave folder = m_save;
+        box = FailureBox(folder.GetPath(), QFileInfo(folder.GetDescriptorPath()).isFile());
+    }
+    // The catalogue, the window and the script hear of it on the GUI thread, in order.
     QMetaObject::invokeMethod(
         this,
-        [written, succeeded] {
+        [written, save, saved, succeeded, box] {
             C_TMain* core = C_TMain::getInstance();
             if (core == nullptr)
                 return;
-            if (written != 0 && core->m_saveManager != nullptr)
-                core->m_saveManager->ContinueWithANewSave(written);
+            if (save && saved && core->m_saveManager != nullptr) {
+                core->m_saveManager->FinishWrite(written);
+                core->m_saveManager->ContinueWithANewSave(written.GetID());
+            }
+            if (!box.isEmpty()) {
+                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the person is told: ")
+                            + box.mid(box.indexOf(QLatin1String("#|:|~")) + 5));
+                core->CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, box);
+            }
             if (core->m_eventManager != nullptr) {
                 S_TEvent event(S_TEvent::FinishSaveMeeting);
                 event.m_bValue = succeeded;
@@ -164,19 +192,52 @@ void C_TSaveAndExport::run()
     m_working = false;
 }
 
+QString C_TSaveAndExport::FailureBox(const QString& folder, bool kept)
+{
+    const QString title = QCoreApplication::translate("VorlCore", "Meeting not saved");
+    const QString why = C_TAutoSave::FailureReason(folder);
+    const QString text = kept ? QCoreApplication::translate(
+                                    "VorlCore", "The meeting could not be saved in \"%1\": %2. Its last save is kept.")
+                                    .arg(QDir::toNativeSeparators(folder), why)
+                              : QCoreApplication::translate(
+                                    "VorlCore", "The meeting could not be saved in \"%1\": %2. Nothing of it was kept.")
+                                    .arg(QDir::toNativeSeparators(folder), why);
+    return title + QStringLiteral("#|:|~") + text;
+}
+
 bool C_TSaveAndExport::DoThreadedSave()
 {
-    const QString folder = m_save.GetPath();
-    bool saved = true;
-    if (m_itemManager == nullptr || !m_itemManager->Save(folder)) {
-        LOG_ERROR(QStringLiteral(" C_TSaveAndExport::DoSave() Error while saving items"));
-        saved = false;
+    const QStringList required = {QStringLiteral("item.vorl"), QStringLiteral("res.vorl")};
+    return C_TWholeSave::Write(m_save, false, required, [this](const QString& folder) {
+        bool whole = true;
+        if (m_itemManager == nullptr || !m_itemManager->Save(folder)) {
+            LOG_ERROR(QStringLiteral(" C_TSaveAndExport::DoSave() Error while saving items"));
+            whole = false;
+        }
+        if (m_resourceManager == nullptr || !m_resourceManager->Save(folder)) {
+            LOG_ERROR(QStringLiteral(" C_TSaveAndExport::DoSave() Error while saving res"));
+            whole = false;
+        }
+        return CopyViewFiles(folder) && whole;
+    });
+}
+
+bool C_TSaveAndExport::CopyViewFiles(const QString& folder) const
+{
+    if (m_viewFolder == nullptr)
+        return true;
+    const QString from = m_viewFolder->path() + QLatin1Char('/');
+    for (const QString& name : {QStringLiteral("view.vorl"), QStringLiteral("preview.jpg")}) {
+        if (!QFileInfo(from + name).isFile())
+            continue;
+        // The view file is listed, as its writer lists it; the preview is not.
+        const bool copied = QFile::copy(from + name, folder + name);
+        if (!copied || (name != QLatin1String("preview.jpg") && !C_TSaveManager::RecordFileHash(folder + name))) {
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + folder + name + QStringLiteral(" cannot be written"));
+            return false;
+        }
     }
-    if (m_resourceManager == nullptr || !m_resourceManager->Save(folder)) {
-        LOG_ERROR(QStringLiteral(" C_TSaveAndExport::DoSave() Error while saving res"));
-        saved = false;
-    }
-    return saved;
+    return true;
 }
 
 void C_TSaveAndExport::FreeCopies()
@@ -189,4 +250,5 @@ void C_TSaveAndExport::FreeCopies()
     delete m_resourceManager;
     m_itemManager = nullptr;
     m_resourceManager = nullptr;
+    m_viewFolder.reset();
 }

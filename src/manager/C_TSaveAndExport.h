@@ -2,9 +2,11 @@
 
 #include "manager/C_TSave.h"
 
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 class C_TEventManager;
 class I_TItemManager;
@@ -12,16 +14,21 @@ class I_TResourceManager;
 
 // The user's "save" and "export" request during a meeting. The core records
 // it (Start) and, at a later tick, hands over copies of the item and resource
-// tables (SetDataToSave): the parts that need the GUI thread (backup and
-// descriptor, view files, the table's image) run there and then; the worker
-// thread writes the copied tables, moves the current save on to its
-// continuation and tells the table's script (event "FinishSaveMeeting").
+// tables (SetDataToSave): the parts that need the GUI thread (the view files,
+// painted into a folder of their own, and the export with the table's image)
+// run there and then; the worker thread writes the save whole (C_TWholeSave:
+// descriptor, copied tables and view files, the previous files moved to their
+// backup slot only once all are written), then, on the GUI thread, the
+// catalogue learns of it, the current save moves on to its continuation and
+// the table's script hears how it went (event "FinishSaveMeeting"). A save
+// that did not get through leaves the folder's last save in place, the
+// current save as it was, and is told to the person with its cause.
 //
 // Threads: the GUI thread calls everything public; run and DoThreadedSave run
-// on the worker thread, which starts once per hand-over. The copies and the
-// save copy are stored before the thread starts and touched by nobody else
-// until m_working clears; the catalogue and the event queue are reached
-// through a call queued to the GUI thread.
+// on the worker thread, which starts once per hand-over. The copies, the
+// save copy and the view folder are stored before the thread starts and
+// touched by nobody else until m_working clears; the catalogue, the window
+// and the event queue are reached through a call queued to the GUI thread.
 class C_TSaveAndExport : public QThread
 {
 public:
@@ -42,6 +49,11 @@ public:
     bool SetDataToSave(I_TItemManager* items, I_TResourceManager* resources);
     // The export folder of the last export; empty when none was made.
     QString GetExportFolder() const { return m_exportFolder; }
+    // The box telling that a save into folder did not get through, and why
+    // (the cause read from the folder's disk): "title#|:|~text", as the
+    // window's information box takes it. kept: the folder still holds its
+    // last save.
+    static QString FailureBox(const QString& folder, bool kept);
 
 protected:
     void run() override;
@@ -51,6 +63,9 @@ private:
     bool DoExport();
     bool DoThreadedSave();
     void FreeCopies();
+    // The view files painted on the GUI thread, copied into the save being
+    // written and listed in its digest list.
+    bool CopyViewFiles(const QString& folder) const;
 
     I_TItemManager* m_itemManager = nullptr;
     I_TResourceManager* m_resourceManager = nullptr;
@@ -63,4 +78,5 @@ private:
     bool m_saveOk = true;
     bool m_exportOk = true;
     QString m_exportFolder;
+    std::unique_ptr<QTemporaryDir> m_viewFolder;
 };

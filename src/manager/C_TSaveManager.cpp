@@ -614,9 +614,17 @@ bool C_TSaveManager::SaveCurrent()
     // is never written by two writers at once.
     if (core != nullptr && core->m_saveAndExport != nullptr)
         core->m_saveAndExport->wait();
-    if (!ProcessSaveCurrentToFileInfo(false))
+    C_TSave* current = GetCurrentSave();
+    if (core == nullptr || !current->IsValid())
         return false;
-    const bool saved = core != nullptr && core->SaveTable();
+    if (core->m_room != nullptr)
+        current->SetSecrecy(core->m_room->GetSecrecy());
+    // Written whole: a full disk leaves the folder's last save in place, the
+    // one the saves list goes on listing.
+    const bool saved = C_TWholeSave::Write(*current, false, {QStringLiteral("item.vorl"), QStringLiteral("res.vorl")},
+                                           [core](const QString& folder) { return core->SaveTable(folder); });
+    if (saved)
+        FinishWrite(*current);
     LOG1(QStringLiteral("C_TSaveManager::SaveTable() >  END"));
     return saved;
 }

@@ -109,7 +109,9 @@ public:
     // counts. GUI thread.
     void OpenedBoardSettled(bool fromTheSave);
     void DeleteSave(unsigned long long id);
-    // The end-of-meeting save by hand: backup, descriptor, board files.
+    // The end-of-meeting save by hand: descriptor and board files written
+    // whole (C_TWholeSave), the previous files moved to their backup slot
+    // only then; false leaves the folder's last save as it was. GUI thread.
     bool SaveCurrent();
     // Report and room export into the folder, or its first free "_NN".
     bool ExportCurrent(const QString& folder);

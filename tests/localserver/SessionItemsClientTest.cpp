@@ -153,6 +153,11 @@ TEST(SessionItemsClient, TheRoomsTimeOutAsksTheDoorsQuestionAndLeavesOnceSaved)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > the room's time is over"), 1, (kSeconds + 20) * 1000))
         << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(asked)) << ann.Trace();
+    // The question says why she leaves, not only the door's offer of a save.
+    EXPECT_TRUE(ann.Output().contains(asked
+                                      + QStringLiteral(": The room's time is over: everyone has to leave it. "
+                                                       "Do you want to save the meeting before leaving the room?")))
+        << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > end of table 6 led by the table"))) << ann.Trace();
     ASSERT_NE(ann.Window(kLeaveQuestion), 0UL) << ann.Trace();
 

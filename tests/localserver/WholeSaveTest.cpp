@@ -4,6 +4,7 @@
 // reopens it is told when the last save did not get through.
 #include "LocalServerProcess.h"
 #include "SeatedClient.h"
+#include "SmallDisk.h"
 
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TWholeSave.h"
@@ -34,48 +35,6 @@ namespace {
 
 // How long the watch for a save waits between two readings of the client's log.
 constexpr int kSaveWatchMs = 100;
-
-// A tmpfs of 1 MiB mounted for the test (root only), filled to its last byte
-// on demand and unmounted at the end.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString& path)
-        : m_path(path)
-    {
-        QDir().mkpath(path);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=1m") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool Mounted() const { return m_mounted; }
-    // Writes a filler file until the disk takes no byte more.
-    bool Fill()
-    {
-        const int fd = ::open(QFile::encodeName(m_path + "filler").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0)
-            return false;
-        const QByteArray block(4096, 'f');
-        while (::write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
-        }
-        while (::write(fd, "f", 1) > 0) {
-        }
-        const bool full = errno == ENOSPC;
-        ::close(fd);
-        return full;
-    }
-    void Free() { QFile::remove(m_path + "filler"); }
-
-private:
-    QString m_path;
-    bool m_mounted = false;
-};
 
 QStringList Stages(const QString& folder)
 {

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MainSaveTest, SaveTableWritesTheTablesAndNamesTheChain)
 {
-    EXPECT_FALSE(m_core->SaveTable()) << "no tables";
+    EXPECT_FALSE(m_core->SaveTable(QDir::tempPath() + "/")) << "no tables";
     C_TResourceManager resources;
     C_TItemManager items(&resources, nullptr);
     m_core->m_resourceManager = &resources;
@@ -57,7 +57,7 @@ TEST_F(MainSaveTest, SaveTableWritesTheTablesAndNamesTheChain)
     ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false));
     m_backend.clear();
     // No room chat: the answer comes from the items and the resources.
-    EXPECT_TRUE(m_core->SaveTable());
+    EXPECT_TRUE(m_core->SaveTable(save->GetPath()));
     EXPECT_EQ(m_backend, QStringList{"SAVE_TABLE=abc"});
     for (const char* name : {"item.vorl", "res.vorl", "hashfile.lst"})
         EXPECT_TRUE(QFileInfo::exists(save->GetPath() + name)) << name;
@@ -126,12 +126,12 @@ TEST_F(MainSaveTest, ADamagedItemFileIsNoticedAndTheProjectOpensFromItsBackup)
     save->SetPackageID("Sample");
     const QString folder = save->GetPath();
     ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false));
-    ASSERT_TRUE(m_core->SaveTable());
+    ASSERT_TRUE(m_core->SaveTable(save->GetPath()));
     const QMap<QString, QString> listed = C_TSaveManager::ReadHashList(folder + "hashfile.lst");
     EXPECT_TRUE(listed.contains("item.vorl"));
     EXPECT_TRUE(listed.contains("property.vorl"));
     ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false)); // a dated slot with good files
-    ASSERT_TRUE(m_core->SaveTable());
+    ASSERT_TRUE(m_core->SaveTable(save->GetPath()));
     QFile item(folder + "item.vorl");
     ASSERT_TRUE(item.open(QIODevice::Append));
     item.write("damage");

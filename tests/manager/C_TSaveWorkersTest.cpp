@@ -187,7 +187,7 @@ TEST_F(SaveWorkersTest, StopReturnsOnlyOnceTheRunningSaveIsWritten)
     EXPECT_TRUE(worker.wait(2000));
 }
 
-TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
+TEST_F(SaveWorkersTest, SaveAndExportPaintsInTheHandOverThenWritesTheSaveWholeOnTheWorker)
 {
     const QString folder = Project();
     C_TRendererView2DM::Destroy();
@@ -197,6 +197,7 @@ TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
     const QString exports = m_user.Path() + "Exports/";
     m_core->SetConf(QStringLiteral("ExportSavePath"), exports, false);
     const unsigned long long writtenId = m_saves.GetCurrentSaveId();
+    const QByteArray previous = FilesOf(folder).value("save.vrso");
 
     C_TSaveAndExport worker;
     worker.Start(true, true);
@@ -204,21 +205,24 @@ TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
     auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
     auto* items = new HeldItems(resources);
     ASSERT_TRUE(worker.SetDataToSave(items, resources));
-    // Done in the hand-over, on this thread.
-    EXPECT_TRUE(Exists(folder + "save.vrso"));
-    EXPECT_TRUE(Exists(folder + "view.vorl"));
-    EXPECT_TRUE(Exists(folder + "preview.jpg"));
+    // The export is done in the hand-over, on this thread; the save folder
+    // still holds its last save while the worker writes the new one.
     const C_TSave written = *m_saves.GetCurrentSave();
     EXPECT_TRUE(Exists(worker.GetExportFolder() + "/" + written.GetDate().toString("yyyy-MM-dd") + "_Project.jpg"));
-    EXPECT_EQ(QDir(folder + "Backup/").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     EXPECT_TRUE(
         worker.GetExportFolder().startsWith(exports + QDate::currentDate().toString("yyyy-MM-dd") + " Project"));
-    EXPECT_FALSE(Exists(folder + "item.vorl")) << "the tables are the worker's";
     EXPECT_FALSE(worker.NeedToWork());
     ASSERT_TRUE(HeldItems::s_entered.tryAcquire(1, 5000));
+    EXPECT_EQ(FilesOf(folder).value("save.vrso"), previous);
+    EXPECT_FALSE(Exists(folder + "item.vorl")) << "the tables are the worker's";
+    EXPECT_FALSE(Exists(folder + "Backup/"));
     HeldItems::s_go.release();
     ASSERT_TRUE(WaitUntil([&] { return !worker.IsBusy(); }, 5000));
-    EXPECT_TRUE(Exists(folder + "item.vorl"));
+    for (const char* name : {"save.vrso", "item.vorl", "res.vorl", "view.vorl", "preview.jpg"})
+        EXPECT_TRUE(Exists(folder + name)) << name;
+    EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
+    EXPECT_TRUE(C_TSaveManager::ReadHashList(folder + "hashfile.lst").contains("view.vorl"));
+    EXPECT_EQ(QDir(folder + "Backup/").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     ASSERT_TRUE(WaitUntil([&] { return !m_events.m_events.isEmpty(); }, 5000));
     EXPECT_EQ(m_events.m_events.first().m_type, S_TEvent::FinishSaveMeeting);
     EXPECT_TRUE(m_events.m_events.first().m_bValue) << "save and export both done";
@@ -228,6 +232,50 @@ TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
     C_TRendererView2DM::getInstance()->CloseRenderer();
     C_TRenderer2DQtSoft::Destroy();
     C_TRendererView2DM::Destroy();
+}
+
+// The disk fills up under the meeting's save: the folder keeps its last save
+// whole (the one the saves list lists) and no backup is made of it; the
+// person is told why in a box, the script hears that nothing was saved, and
+// the current save stays the one to write, in the same folder.
+TEST_F(SaveWorkersTest, SaveAndExportOnAFullDiskKeepsTheLastSaveAndTellsThePersonWhy)
+{
+    const QString folder = Project();
+    RecordingGUI gui;
+    m_core->m_adminGUI = &gui;
+    const QMap<QString, QByteArray> last = FilesOf(folder);
+    const unsigned long long current = m_saves.GetCurrentSaveId();
+    const QString box = QStringLiteral("%1/0/Meeting not saved#|:|~").arg(CORE_MSG_INFORMATION_BOX);
+    for (const rlim_t room : {rlim_t(0), rlim_t(40)}) {
+        SCOPED_TRACE(room);
+        gui.m_messages.clear();
+        m_events.m_events.clear();
+        C_TSaveAndExport worker;
+        worker.Start(true, false);
+        auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+        auto* items = new C_TItemManager(resources, nullptr);
+        {
+            FullDisk full(room);
+            ASSERT_TRUE(full.IsValid());
+            ASSERT_TRUE(worker.SetDataToSave(items, resources));
+            ASSERT_TRUE(WaitUntil([&] { return !worker.IsBusy(); }, 5000));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !m_events.m_events.isEmpty(); }, 5000));
+        EXPECT_FALSE(m_events.m_events.first().m_bValue);
+        EXPECT_EQ(FilesOf(folder), last);
+        EXPECT_FALSE(QFileInfo::exists(folder + "Backup/"));
+        EXPECT_TRUE(QDir(folder).entryList({".corvale-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+        EXPECT_EQ(m_saves.GetCurrentSaveId(), current) << "nothing written, nothing continued";
+        QStringList told;
+        for (const QString& message : qAsConst(gui.m_messages))
+            if (message.startsWith(box))
+                told << message.mid(box.size());
+        ASSERT_EQ(told.size(), 1) << gui.m_messages.join('\n').toStdString();
+        EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(folder))) << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains("its files could not be written. Its last save is kept."))
+            << told.first().toStdString();
+    }
+    m_core->m_adminGUI = nullptr;
 }
 
 // The table image is named after the save as the export folder is: a name
