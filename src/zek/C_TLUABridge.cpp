@@ -3,6 +3,7 @@
 #include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
 #include "synch/I_TProperty.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_TScriptLimits.h"
@@ -302,8 +303,7 @@ bool C_TLUABridge::TryToQuit(int reason)
     if (m_limits != nullptr && m_limits->Disabled()) {
         // A stopped table answers nothing: the person who asks to leave
         // leaves, as the table's own TExit would have them leave.
-        LOG1(QStringLiteral("C_TLUABridge::TryToQuit() > the table %1 is stopped: the person leaves it")
-                 .arg(m_tableName));
+        LOG1(CORVALE_FUNC + QStringLiteral(" > the table %1 is stopped: the person leaves it").arg(m_tableName));
         if (I_TScriptServices* services = I_TScriptServices::Get()) {
             services->SetEndTable(I_TCore::ENDTABLE_SELF_QUIT, false);
             services->EndTable(true);
