@@ -79,6 +79,10 @@ public:
     unsigned int Request(const QString& url, const QString& verb, const QStringList& headerNames,
                          const QStringList& headerValues, const QString& body);
 
+    // The bytes the answers under way hold now, at most kMaxPendingBytes
+    // between two events; GUI thread.
+    qint64 PendingBytes() const { return m_pendingBytes; }
+
     // Hands one answer to the scripts.
     static void callback(unsigned int requestId, int status, const QString& body);
 

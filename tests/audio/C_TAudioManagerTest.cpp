@@ -8,7 +8,6 @@
 #include "support/TestClock.h"
 #include "support/WaitUntil.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -190,20 +189,26 @@ TEST(C_TAudioManager, DrivesTheEngineThreadOnTheFakeDevice)
     EXPECT_EQ(devices.size(), 1);
 
     // The fake device records a tone; the recording, played back, reaches its
-    // output. The recording ends with its window of 300 ms: a loaded machine
-    // may deliver fewer frames than the window holds, and the rest stays silent.
-    QElapsedTimer window;
-    window.start();
+    // output. The recording's window of 300 ms is read on the process clock,
+    // held still here: however few frames a loaded machine delivers in 300 ms
+    // of real time, the window takes most of the tone before the clock
+    // passes its end.
+    const auto countLoud = [](const int16_t* samples, int count) {
+        return count <= 0 ? 0 : static_cast<int>(std::count_if(samples, samples + count, [](int16_t sample) {
+            return std::abs(sample) > 1000;
+        }));
+    };
+    constexpr int kMost = 300 * 48 * 3 / 4;
+    TestClock clock;
     manager.StartRecordTest(300);
     S_TSound recorded;
     ASSERT_TRUE(WaitUntil(
         [&] {
             engine->GetRecordedData(recorded);
-            return window.elapsed() > 350 && recorded.samplesPerChannel > 0
-                   && std::any_of(recorded.samples, recorded.samples + recorded.samplesPerChannel,
-                                  [](int16_t sample) { return sample != 0; });
+            return countLoud(recorded.samples, recorded.samplesPerChannel) >= kMost;
         },
-        5000));
+        30000));
+    clock.Advance(1000);
     const qint64 before = QFileInfo(folder.File(QStringLiteral("played.raw"))).size();
     manager.PlayRecordTest();
     ASSERT_TRUE(WaitUntil([&] { return engine->PendingSounds() == 0; }, 5000));
@@ -212,9 +217,7 @@ TEST(C_TAudioManager, DrivesTheEngineThreadOnTheFakeDevice)
     EXPECT_EQ(manager.GetAudioImpl(), nullptr);
     EXPECT_TRUE(manager.Shut()) << "twice";
     const QByteArray played = folder.Read(QStringLiteral("played.raw")).mid(static_cast<int>(before));
-    const auto* samples = reinterpret_cast<const int16_t*>(played.constData());
-    int loud = 0;
-    for (int i = 0; i < played.size() / 2; ++i)
-        loud += std::abs(samples[i]) > 1000 ? 1 : 0;
-    EXPECT_GT(loud, 300 * 48 / 4) << "most of the 300 ms tone came back";
+    // Both channels of the output.
+    const int loud = countLoud(reinterpret_cast<const int16_t*>(played.constData()), played.size() / 2);
+    EXPECT_GE(loud, 2 * kMost) << "most of the 300 ms tone came back";
 }

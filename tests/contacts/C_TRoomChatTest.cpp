@@ -7,6 +7,7 @@
 #include "zek/S_TEvent.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -187,8 +188,13 @@ TEST_F(RoomChatFiles, SavingOnAWorkerWhileTextsArriveReadsAWholeList)
             ++saves;
         }
     });
-    for (int i = 0; i < 10000; ++i)
-        Receive(chat, 0xa, QStringLiteral("line %1").arg(i), 255);
+    // Texts go on arriving until the worker has saved meanwhile, however
+    // late a loaded machine lets its thread start.
+    QElapsedTimer arriving;
+    arriving.start();
+    int arrived = 0;
+    for (; arrived < 10000 || (saves.load() == 0 && arriving.elapsed() < 60000); ++arrived)
+        Receive(chat, 0xa, QStringLiteral("line %1").arg(arrived), 255);
     done = true;
     saver.join();
     EXPECT_TRUE(allSaved.load());
@@ -197,7 +203,7 @@ TEST_F(RoomChatFiles, SavingOnAWorkerWhileTextsArriveReadsAWholeList)
     ASSERT_TRUE(chat.Save(Folder()));
     const QStringList saved = SavedTexts();
     ASSERT_EQ(saved.size(), C_TRoomChat::kMaxSavedLines);
-    EXPECT_EQ(saved.last(), QStringLiteral("line 9999"));
+    EXPECT_EQ(saved.last(), QStringLiteral("line %1").arg(arrived - 1));
 }
 
 } // namespace

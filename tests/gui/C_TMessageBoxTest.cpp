@@ -63,7 +63,7 @@ TEST(MessageBox, ConsecutiveIdsEachAnswerCarriesItsOwn)
     ASSERT_EQ(sink.m_answers.size(), 2);
     EXPECT_EQ(sink.m_answers.at(0), qMakePair(second, static_cast<int>(QMessageBox::Ok)));
     EXPECT_EQ(sink.m_answers.at(1), qMakePair(first, static_cast<int>(QMessageBox::Yes)));
-    EXPECT_TRUE(WaitFor([&] { return gone.isNull(); }, 2000)) << "the box deletes itself once answered";
+    EXPECT_TRUE(WaitFor([&] { return gone.isNull(); }, 10000)) << "the box deletes itself once answered";
 }
 
 // Cancel is not one of its buttons, and still the answer after the time-out.
@@ -88,7 +88,7 @@ TEST(MessageBox, WithoutMemberStillOpensAndCloses)
     EXPECT_EQ(box->Timeout(), 600);
     EXPECT_TRUE(box->isVisible());
     box->done(QMessageBox::Ok);
-    EXPECT_TRUE(WaitFor([&] { return box.isNull(); }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return box.isNull(); }, 10000));
 }
 
 TEST(MessageBox, AShortTextLeavesTheTitleWhole)

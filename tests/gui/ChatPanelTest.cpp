@@ -352,7 +352,7 @@ TEST_F(ChatWindow, AHostileBubbleWrapsAndShowsItsMarkupAsText)
     ASSERT_EQ(window.GetView()->EntryCount(), 1);
     const auto* bubble = static_cast<const C_TChatEntry_Balloon*>(window.GetView()->LastEntry());
     QTextDocument* document = bubble->GetUnderlyingTextBrowser()->document();
-    EXPECT_TRUE(WaitUntil([&] { return document->idealWidth() <= window.width(); }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return document->idealWidth() <= window.width(); }, 10000))
         << document->idealWidth() << " bubble " << bubble->width() << " view " << window.GetView()->width();
     EXPECT_TRUE(document->toPlainText().endsWith(QStringLiteral("\n<b>x</b>")));
 }

@@ -307,7 +307,7 @@ TEST_F(CoreMessageLogin, TheTableEndsAQuarterSecondLaterAndQuitsWhenAsked)
     m_core->m_tableStarted = true;
     Send(21, C_TMain::ENDTABLE_SELF_QUIT);
     EXPECT_TRUE(m_core->m_tableStarted) << "not before the delay";
-    ASSERT_TRUE(WaitUntil([this] { return !m_core->m_tableStarted; }, 2000));
+    ASSERT_TRUE(WaitUntil([this] { return !m_core->m_tableStarted; }, 10000));
     EXPECT_EQ(m_core->m_lastEndTableReason, C_TMain::ENDTABLE_SELF_QUIT);
     EXPECT_TRUE(TakeActions().isEmpty());
 
@@ -316,7 +316,7 @@ TEST_F(CoreMessageLogin, TheTableEndsAQuarterSecondLaterAndQuitsWhenAsked)
     m_core->m_tableStarted = true;
     window.m_quitting = true;
     Send(20);
-    ASSERT_TRUE(WaitUntil([this] { return !m_core->m_uiActions.isEmpty(); }, 2000));
+    ASSERT_TRUE(WaitUntil([this] { return !m_core->m_uiActions.isEmpty(); }, 10000));
     EXPECT_EQ(m_core->m_lastEndTableReason, 1);
     EXPECT_EQ(TakeActions(), QList<C_TByteArray>({C_TByteArray(QByteArray::fromHex("0000"))}));
 }

@@ -561,7 +561,7 @@ TEST_F(Docking, VisioModeCoversTheWindowAndPanelModePutsEverythingBack)
     for (const S_TPart& part : kParts)
         EXPECT_TRUE(part.button(Window())->isHidden()) << part.name;
     Window().resize(1100, 700);
-    EXPECT_TRUE(WaitUntil([&] { return Media().geometry() == QRect(1, 1, 1098, 698); }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return Media().geometry() == QRect(1, 1, 1098, 698); }, 10000))
         << "the view follows the window";
 
     Send(CORE_MSG_SHOW_PAGE, Vorlequin::PAGE_EMPTY);

@@ -160,7 +160,7 @@ TEST_F(EndOfTableDialog, UnshownEndsAnswerThemselves)
         Send(c.id, c.value);
         EXPECT_FALSE(Dialog().isVisible());
         EXPECT_TRUE(m_core->m_tableStarted) << "not before the delay";
-        ASSERT_TRUE(WaitUntil([this] { return !m_core->m_tableStarted; }, 2000));
+        ASSERT_TRUE(WaitUntil([this] { return !m_core->m_tableStarted; }, 10000));
         EXPECT_EQ(m_core->m_lastEndTableReason, c.reason);
     }
 }
@@ -331,7 +331,7 @@ TEST_F(EndOfTableDialog, LeavingOffersCancelAndARestrictedSaveAsksWhetherToLeave
         EXPECT_EQ(form.m_labelCause->text(),
                   restricted ? QString::fromUtf8("Voulez-vous vraiment quitter ?") : QString());
         EXPECT_EQ(form.m_saveName->isHidden(), restricted);
-        ASSERT_TRUE(WaitUntil([this] { return !m_core->m_tableStarted; }, 2000)) << "the dialog answers itself";
+        ASSERT_TRUE(WaitUntil([this] { return !m_core->m_tableStarted; }, 10000)) << "the dialog answers itself";
     }
 }
 

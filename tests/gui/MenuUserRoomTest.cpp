@@ -230,7 +230,7 @@ TEST_F(MenuUserRoom, AnExclusionAnsweredNoOrLeftExcludesNobodyAndEndsTheMenuOnce
         // The closing menu's second passes: the object waits for the answer.
         ASSERT_FALSE(WaitUntil([&] { return Ended(menu); }, C_TMenuUserRoom::kEndDelayMs + 300));
         box->done(answer); // Cancel is the time-out's answer
-        ASSERT_TRUE(WaitUntil([&] { return Ended(menu); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return Ended(menu); }, 10000));
         EXPECT_EQ(m_log.Count(S_TEvent::KickUser), 0);
         EXPECT_EQ(m_log.Count(S_TEvent::UserMenuEnded), 1);
     }

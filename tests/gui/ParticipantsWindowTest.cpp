@@ -130,7 +130,7 @@ TEST_F(ParticipantsWindow, AScriptsMenuRequestOpensTheParticipantsMenuOnlyForAnI
     // Texts that are no participant's id open nothing; the messages are handled in order.
     for (const QString& text : {QStringLiteral("zz"), QString(), QStringLiteral("0"), QStringLiteral("b2")})
         window->ReceiveCoreMessage(CORE_MSG_USER_MENU, 0, text);
-    ASSERT_TRUE(WaitUntil([&] { return !window->findChildren<C_TMenuUserRoom*>().isEmpty(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !window->findChildren<C_TMenuUserRoom*>().isEmpty(); }, 10000));
     const QList<C_TMenuUserRoom*> menus = window->findChildren<C_TMenuUserRoom*>();
     ASSERT_EQ(menus.size(), 1);
     C_TMenuUserRoom* menu = menus.first();

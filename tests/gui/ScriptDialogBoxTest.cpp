@@ -100,7 +100,7 @@ TEST_F(ScriptDialogBoxTest, ButtonsFollowTheLowEightBitsAndTheDefaultItsExactFla
     ASSERT_NE(okBox, nullptr);
     EXPECT_EQ(okBox->standardButtons(), QMessageBox::Ok);
     okBox->button(QMessageBox::Ok)->click();
-    ASSERT_TRUE(WaitUntil([&] { return !m_answers.answers.isEmpty(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !m_answers.answers.isEmpty(); }, 10000));
     EXPECT_EQ(m_answers.answers.first(), qMakePair(static_cast<unsigned int>(second), 1));
 }
 

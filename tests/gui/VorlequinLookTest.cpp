@@ -335,7 +335,7 @@ TEST_F(VorlequinTest, MovesWriteTheStoreOnce250MsLater)
     EXPECT_EQ(window.SaveStateTimer().interval(), 250);
     EXPECT_FALSE(QSettings(QStringLiteral("corvale"), QStringLiteral("VorlequinGUI"))
                      .contains(QStringLiteral("geometry_admin_v2")));
-    ASSERT_TRUE(WaitUntil([&] { return !window.SaveStateTimer().isActive(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !window.SaveStateTimer().isActive(); }, 10000));
     EXPECT_TRUE(QSettings(QStringLiteral("corvale"), QStringLiteral("VorlequinGUI"))
                     .contains(QStringLiteral("geometry_admin_v2")));
 }

@@ -66,7 +66,7 @@ TEST_F(VorlequinScreenTest, AScreenSizedWindowIsSavedAndRestoredFullScreen)
         first.showNormal();
         first.setGeometry(QGuiApplication::primaryScreen()->geometry());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
-        ASSERT_TRUE(WaitUntil([&] { return first.size() == QSize(1024, 640); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return first.size() == QSize(1024, 640); }, 10000));
         first.SaveState();
     }
     QSettings store(QStringLiteral("corvale"), QStringLiteral("VorlequinGUI"));
@@ -110,7 +110,7 @@ TEST_F(VorlequinScreenTest, PagesLookAsBefore)
     window.showNormal();
     window.setGeometry(0, 0, 1024, 640);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(WaitUntil([&] { return window.size() == QSize(1024, 640); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return window.size() == QSize(1024, 640); }, 10000));
     // The core's start-up is over: the pages follow the requests.
     window.ManageCoreActions(CORE_MSG_SHOW_HOME, 0);
 

@@ -575,7 +575,11 @@ TEST_F(CoreObjectTest, FrameRateReadFromAnotherThreadWhileWriting)
         }
     });
     reader->start();
-    for (int i = 0; i < 3000; ++i) {
+    // The writes go on until the reader has read meanwhile, however late a
+    // loaded machine lets its thread start.
+    QElapsedTimer writing;
+    writing.start();
+    for (int i = 0; i < 3000 || (reads.load() == 0 && writing.elapsed() < 60000); ++i) {
         m_core->SetConf(C_TMain::WEBCAM_RENDERER_FPS, i % 2 ? 15 : 30, i % 500 == 0);
         m_core->SetConf(QStringLiteral("Key%1").arg(i % 40), QString::number(i), false);
         if (i % 100 == 0)

@@ -221,15 +221,21 @@ long long ExternalResidentKiB()
 }
 
 // The window thread busy while a huge answer comes: the rest of it waits in
-// the socket, not in memory; answers under way together stay within their
-// total, the ones past it refused while the others arrive whole.
+// the socket, not in memory. Answers under way together stay within their
+// total: the service holds back the end of six answers of the largest size
+// until the client has read all it takes of each, so that they overlap
+// however slow the machine. As many as fit are held whole but for their ends,
+// the ones past the total are refused as they arrive, and the others then
+// end whole.
 TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
 {
     C_TLoopbackBackend::S_TAnswer huge;
     huge.generatedSize = 1024LL * 1024 * 1024;
     m_service->Script("GET", "/huge", huge);
+    constexpr qint64 kHeld = 64 * 1024;
     C_TLoopbackBackend::S_TAnswer large;
     large.generatedSize = C_TExternalHttp::kMaxAnswerBytes;
+    large.heldBytes = kHeld;
     m_service->Script("GET", "/large", large);
 
     [[maybe_unused]] const long long before = ExternalResidentKiB();
@@ -247,31 +253,49 @@ TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
     }
 #endif
 
+    // The answers read up to their held ends are silent while the others
+    // arrive: limits of ten minutes let a slow machine take its time.
+    m_results.clear();
+    m_client = std::make_unique<C_TExternalHttp>(600000, 600000);
+    // Six: the connections the access manager opens to one host at once.
     const int together = 6;
+    const qint64 readable = large.generatedSize - kHeld;
+    const int fit = static_cast<int>(C_TExternalHttp::kMaxPendingBytes / readable);
+    ASSERT_LT(fit, together);
     for (int i = 0; i < together; ++i)
         EXPECT_NE(m_client->Request(Url("/large"), "GET", {}, {}, ""), 0u);
-    // Each ends within the client's time limit, whole or refused.
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == 1u + together; },
-                                           C_TExternalHttp::kTimeLimitMs + 30000));
-    long long delivered = 0;
-    int whole = 0;
-    for (std::size_t i = 1; i < m_results.size(); ++i) {
-        const QString& body = std::get<2>(m_results.at(i));
-        delivered += body.size();
-        // A whole answer with its status, a refused one with neither.
-        if (body.size() == large.generatedSize) {
-            ++whole;
-            EXPECT_EQ(std::get<1>(m_results.at(i)), 200);
-        } else {
-            EXPECT_EQ(body.size(), 0);
-            EXPECT_EQ(std::get<1>(m_results.at(i)), 0);
-        }
-    }
-    EXPECT_GE(whole, 1);
-    EXPECT_LT(whole, together);
-    EXPECT_LE(delivered, C_TExternalHttp::kMaxPendingBytes);
-    EXPECT_TRUE(capture.Contains("answer refused: the answers under way hold more than 33554432 bytes"))
+    // None can end whole yet: every result is a refusal. Once each answer
+    // still under way holds all it can, the client holds the most it ever
+    // will.
+    qint64 worst = 0;
+    const auto heldWhole = [&] {
+        worst = std::max(worst, m_client->PendingBytes());
+        const qint64 underWay = together - static_cast<qint64>(m_results.size());
+        return worst > C_TExternalHttp::kMaxPendingBytes || m_client->PendingBytes() == underWay * readable;
+    };
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(heldWhole, 120000))
+        << m_client->PendingBytes() << " bytes held, " << m_results.size() << " refused";
+    EXPECT_LE(worst, C_TExternalHttp::kMaxPendingBytes);
+    EXPECT_EQ(m_results.size(), static_cast<std::size_t>(together - fit));
+    for (const Result& result : m_results)
+        EXPECT_EQ(result, Result(std::get<0>(result), 0, ""));
+    EXPECT_EQ(capture.Count("answer refused: the answers under way hold more than 33554432 bytes"), together - fit)
         << capture.Text().toStdString();
+
+    // The ends come: the answers held end whole, with their status.
+    m_service->ReleaseHeld();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            worst = std::max(worst, m_client->PendingBytes());
+            return m_results.size() == static_cast<std::size_t>(together);
+        },
+        120000));
+    EXPECT_LE(worst, C_TExternalHttp::kMaxPendingBytes);
+    for (std::size_t i = together - fit; i < m_results.size(); ++i) {
+        EXPECT_EQ(std::get<1>(m_results.at(i)), 200);
+        EXPECT_EQ(std::get<2>(m_results.at(i)).size(), large.generatedSize);
+    }
+    EXPECT_EQ(m_client->PendingBytes(), 0);
 }
 
 using CompressedBodies::Compressed;

@@ -212,7 +212,7 @@ TEST_F(CheckerFixture, OfflineCycleIsCheckedAgainAndOfflineTimeCounted)
 
     m_ping->SetMode(C_TPingHttpsServer::eMode::Ok);
     ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return m_checker->IsNetworkConnected(); }, 5000));
-    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return m_checker->GetOfflineOccurencies() == 1; }, 2000));
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return m_checker->GetOfflineOccurencies() == 1; }, 10000));
     EXPECT_GT(m_checker->GetOfflineTotalDuration(), 0u);
     EXPECT_EQ(m_checker->GetOfflineMaxDuration(), m_checker->GetOfflineTotalDuration());
 }

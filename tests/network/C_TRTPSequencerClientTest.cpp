@@ -21,6 +21,7 @@
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "utils/C_TDatetime.h"
+#include "zek/C_TScriptLimits.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -722,26 +723,27 @@ TEST_F(MediaClientTest, ABacklogOfTcpRecordsIsDrainedInLinearTime)
     FakeLink link;
     Client client(&link, C_TBandwitdthManager::Audio, MSG_SOUND_BUFFER);
     const QByteArray one = Sound(8)->ToByte();
-    // The best of three runs, so that a busy machine counts least.
+    // The calling thread's processor time, which other work on a loaded
+    // machine does not stretch; the best of three runs.
     const auto drain = [&](int records) {
         const QByteArray backlog = one.repeated(records);
-        qint64 best = std::numeric_limits<qint64>::max();
+        long long best = std::numeric_limits<long long>::max();
         for (int run = 0; run < 3; ++run) {
             {
                 QMutexLocker lock(&m_media.mutex);
                 m_media.rtp.clear();
             }
             link.incoming = C_TByteArray(backlog);
-            QElapsedTimer timer;
-            timer.start();
+            const long long startMs = C_TScriptLimits::ThreadCpuMs();
             client.UpdateFrame(false);
-            best = std::min(best, timer.nsecsElapsed());
+            best = std::min(best, C_TScriptLimits::ThreadCpuMs() - startMs);
             EXPECT_EQ(m_media.Rtp().size(), records);
         }
         return best;
     };
-    const qint64 small = drain(10000);
-    const qint64 large = drain(40000);
-    EXPECT_LT(large, small * 8) << "10k records: " << small / 1000000 << " ms, 40k: " << large / 1000000 << " ms";
+    const long long small = drain(10000);
+    const long long large = drain(40000);
+    // A millisecond more for the clock's grain.
+    EXPECT_LT(large, small * 8 + 1) << "10k records: " << small << " ms, 40k: " << large << " ms";
     client.Stop();
 }

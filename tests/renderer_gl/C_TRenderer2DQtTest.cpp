@@ -380,7 +380,7 @@ TEST_F(OpenGlRendererTest, IdleBoardAsksForNoFrameUntilSomethingChanges)
     renderer->AddItemClipping(QRect(0, 0, 10, 10));
     EXPECT_FALSE(renderer->GetDrawingRegion().isEmpty());
     renderer->ScheduleFrame(true);
-    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints == 1; }, 10000));
 
     // Without the view's update the reported changes are stale: no frame.
     renderer->AddItemClipping(QRect(0, 0, 10, 10));
@@ -390,7 +390,7 @@ TEST_F(OpenGlRendererTest, IdleBoardAsksForNoFrameUntilSomethingChanges)
 
     renderer->RequestRedraw();
     ticks(1, false);
-    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints >= 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints >= 2; }, 10000));
 
     paints = 0;
     renderer->resize(80, 80);

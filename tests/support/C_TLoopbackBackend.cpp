@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -139,6 +140,16 @@ C_TLoopbackBackend::~C_TLoopbackBackend()
 void C_TLoopbackBackend::RunOnServer(const std::function<void()>& work)
 {
     QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+}
+
+void C_TLoopbackBackend::ReleaseHeld()
+{
+    RunOnServer([this] {
+        m_released = true;
+        for (const auto& held : std::exchange(m_held, {}))
+            if (held.first)
+                held.second();
+    });
 }
 
 bool C_TLoopbackBackend::Start(unsigned short port)
@@ -419,9 +430,11 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
         }();
         auto written = std::make_shared<qint64>(0);
         const bool fast = answer.generatedFast;
-        const auto topUp = [this, socket, written, size, fast] {
-            while (*written < size && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024) {
-                const int chunk = static_cast<int>(std::min<qint64>(kChunk, size - *written));
+        const qint64 held = m_released ? 0 : std::clamp<qint64>(answer.heldBytes, 0, size);
+        const auto topUp = [this, socket, written, size, held, fast] {
+            const qint64 end = m_released ? size : size - held;
+            while (*written < end && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024) {
+                const int chunk = static_cast<int>(std::min<qint64>(kChunk, end - *written));
                 if (fast) {
                     socket->write(pattern.constData() + *written % 26, chunk);
                 } else {
@@ -444,6 +457,8 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
             connect(socket, &QSslSocket::bytesWritten, socket, topUp);
         else
             connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
+        if (held > 0)
+            m_held.append({QPointer<QSslSocket>(socket), topUp});
         topUp();
     };
     if (answer.delayMs > 0)

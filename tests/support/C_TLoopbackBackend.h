@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
@@ -52,6 +54,9 @@ public:
         // seconds), not made byte by byte (several answers then arrive
         // side by side).
         bool generatedFast = false;
+        // With generatedSize: the body's last heldBytes wait until
+        // ReleaseHeld, so that answers overlap however slow the machine.
+        qint64 heldBytes = 0;
         // Sent as the answer's "Content-Encoding" when not empty; the body
         // is given already in that coding.
         QByteArray contentEncoding{};
@@ -122,6 +127,9 @@ public:
     // The bytes of generated bodies handed to the sockets so far, all
     // answers together: what a client that stops reading made the peer send.
     qint64 GeneratedBytes() const { return m_generatedBytes; }
+    // Sends the held ends of the generated bodies under way; answers after
+    // it hold nothing back.
+    void ReleaseHeld();
     // Requests to that path (any method).
     int CountPath(const QByteArray& path) const;
     void ClearRequests();
@@ -162,5 +170,8 @@ private:
     std::atomic<qint64> m_generatedBytes{0};
     // Server thread only.
     QHash<QSslSocket*, std::shared_ptr<S_TConnection>> m_open;
+    bool m_released = false;
+    // What writes each held body's end once released.
+    QList<QPair<QPointer<QSslSocket>, std::function<void()>>> m_held;
     quint64 m_connectionSerial = 0;
 };

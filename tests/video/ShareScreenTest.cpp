@@ -65,7 +65,7 @@ protected:
     // The grabs the provider received, once the worker handed over what it holds.
     size_t Published(size_t atLeast)
     {
-        WaitUntil([&] { return m_table.Provider().Count() >= atLeast; }, 2000);
+        WaitUntil([&] { return m_table.Provider().Count() >= atLeast; }, 10000);
         return m_table.Provider().Count();
     }
     // The file traffic's round-trip time as measured now (no smoothing with

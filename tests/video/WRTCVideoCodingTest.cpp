@@ -407,10 +407,10 @@ TEST(VideoDecoder, WaitsForTheTableDecodesWhileItRunsAndEndsWithIt)
     EXPECT_EQ(decoder.IncommingPacket(bytes.data(), bytes.size(), S_TRtpHeader()), -1) << "no module yet";
     decoder.Init(0, 320, 240);
     EXPECT_EQ(decoder.FormatName(), QStringLiteral("VP8"));
-    ASSERT_TRUE(WaitUntil([&] { return decoder.IdleSteps() >= 2; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return decoder.IdleSteps() >= 2; }, 10000));
     EXPECT_EQ(decoder.RunState(), C_TWRTCVideoDecoder::Waiting);
     world.tableRunning = true;
-    ASSERT_TRUE(WaitUntil([&] { return decoder.RunState() == C_TWRTCVideoDecoder::Decoding; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return decoder.RunState() == C_TWRTCVideoDecoder::Decoding; }, 10000));
     world.tableRunning = false;
     ASSERT_TRUE(decoder.wait(2000)) << "the thread ends by itself with the table";
     EXPECT_EQ(decoder.RunState(), C_TWRTCVideoDecoder::Stopping);

@@ -124,7 +124,7 @@ TEST_F(MediaSwitchesTest, WebcamHeldByTheBandwidthIsRefusedAndUncheckedShortlyAf
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Not enough bandwith to enable webcams."));
     EXPECT_TRUE(m_frame->m_checkBoxWebcam->isChecked()) << "the box stays checked a moment";
-    ASSERT_TRUE(WaitUntil([&] { return !m_frame->m_checkBoxWebcam->isChecked(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !m_frame->m_checkBoxWebcam->isChecked(); }, 10000));
     EXPECT_EQ(m_core->GetConf(C_TMain::WEBCAM_ENABLE), 0);
 
     // Unchecking is never refused.

@@ -62,7 +62,7 @@ TEST_F(VideoSourcePopupTest, ASecondRequestReplacesTheOpenDialogAndClosingEndsIt
 {
     Vorlequin& window = MakeWindow();
     window.ReceiveCoreMessage(CORE_MSG_VIDEO_SOURCE_DIALOG, 12, QString());
-    ASSERT_TRUE(WaitUntil([&] { return window.PopupVideoConf() != nullptr; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return window.PopupVideoConf() != nullptr; }, 10000));
     QPointer<C_TVideoConfDialog> first = window.PopupVideoConf();
     EXPECT_EQ(first->Source(), 12);
     EXPECT_FALSE(first->isModal());

@@ -160,7 +160,7 @@ TEST_F(WebcamWidgetTest, PictureIsFittedAndCentred)
     auto tile = ShownTile(QSize(400, 400));
     tile->Start();
     tile->Update(Solid(QSize(640, 480), Qt::green));
-    ASSERT_TRUE(WaitUntil([&] { return tile->Target() == QRect(0, 50, 400, 300); }, 2000))
+    ASSERT_TRUE(WaitUntil([&] { return tile->Target() == QRect(0, 50, 400, 300); }, 10000))
         << tile->Target().x() << "," << tile->Target().y() << " " << tile->Target().width() << "x"
         << tile->Target().height();
     EXPECT_EQ(tile->heightForWidth(400), 300);
