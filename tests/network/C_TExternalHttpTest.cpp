@@ -257,7 +257,7 @@ TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
     // arrive: limits of ten minutes let a slow machine take its time.
     m_results.clear();
     m_client = std::make_unique<C_TExternalHttp>(600000, 600000);
-    // Six: the connections the access manager opens to one host at once.
+    // Six: more than the total holds, all of them under way at once.
     const int together = 6;
     const qint64 readable = large.generatedSize - kHeld;
     const int fit = static_cast<int>(C_TExternalHttp::kMaxPendingBytes / readable);
