@@ -582,6 +582,34 @@ You can leave them a personal message:</translation>
         <source>This room&apos;s table was still in progress: a room&apos;s table takes precedence over a saved meeting. The board shown is the room&apos;s, not the one saved in &quot;%1&quot;.</source>
         <translation>This room&apos;s table was still in progress: a room&apos;s table takes precedence over a saved meeting. The board shown is the room&apos;s, not the one saved in &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Meeting not saved</source>
+        <translation>Meeting not saved</translation>
+    </message>
+    <message>
+        <source>The meeting could not be saved in &quot;%1&quot;: %2. Its last save is kept.</source>
+        <translation>The meeting could not be saved in &quot;%1&quot;: %2. Its last save is kept.</translation>
+    </message>
+    <message>
+        <source>The meeting could not be saved in &quot;%1&quot;: %2. Nothing of it was kept.</source>
+        <translation>The meeting could not be saved in &quot;%1&quot;: %2. Nothing of it was kept.</translation>
+    </message>
+    <message>
+        <source>The meeting could not be saved in &quot;%1&quot;: %2. Its last save is kept, and saving will be tried again.</source>
+        <translation>The meeting could not be saved in &quot;%1&quot;: %2. Its last save is kept, and saving will be tried again.</translation>
+    </message>
+    <message>
+        <source>its folder cannot be written to</source>
+        <translation>its folder cannot be written to</translation>
+    </message>
+    <message>
+        <source>the disk holding it is full</source>
+        <translation>the disk holding it is full</translation>
+    </message>
+    <message>
+        <source>its files could not be written</source>
+        <translation>its files could not be written</translation>
+    </message>
 </context>
 <context>
     <name>Vorlequin</name>

@@ -245,6 +245,34 @@
         <translation>La table de cette salle était encore en cours : la table d&apos;une salle passe avant une réunion sauvegardée. Le plateau affiché est celui de la salle, pas celui sauvegardé dans « %1 ».</translation>
     </message>
     <message>
+        <source>Meeting not saved</source>
+        <translation>Réunion non sauvegardée</translation>
+    </message>
+    <message>
+        <source>The meeting could not be saved in &quot;%1&quot;: %2. Its last save is kept.</source>
+        <translation>La réunion n&apos;a pas pu être sauvegardée dans « %1 » : %2. Sa dernière sauvegarde est conservée.</translation>
+    </message>
+    <message>
+        <source>The meeting could not be saved in &quot;%1&quot;: %2. Nothing of it was kept.</source>
+        <translation>La réunion n&apos;a pas pu être sauvegardée dans « %1 » : %2. Rien n&apos;en a été conservé.</translation>
+    </message>
+    <message>
+        <source>The meeting could not be saved in &quot;%1&quot;: %2. Its last save is kept, and saving will be tried again.</source>
+        <translation>La réunion n&apos;a pas pu être sauvegardée dans « %1 » : %2. Sa dernière sauvegarde est conservée, et la sauvegarde sera tentée de nouveau.</translation>
+    </message>
+    <message>
+        <source>its folder cannot be written to</source>
+        <translation>son dossier n&apos;est pas accessible en écriture</translation>
+    </message>
+    <message>
+        <source>the disk holding it is full</source>
+        <translation>le disque qui la contient est plein</translation>
+    </message>
+    <message>
+        <source>its files could not be written</source>
+        <translation>ses fichiers n&apos;ont pas pu être écrits</translation>
+    </message>
+    <message>
         <source>%1 h %2 min</source>
         <translation>%1 h %2 min</translation>
     </message>

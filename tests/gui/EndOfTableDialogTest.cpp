@@ -3,11 +3,14 @@
 // in the core (and, after a lost connection, asks for the room again).
 #include "gui/C_TSaveMeetingDialog.h"
 #include "gui/CoreMessageFixture.h"
+#include "gui/ShippedLanguages.h"
 #include "manager/C_TSaveManager.h"
 
 #include "global/S_TSessionDescription.h"
+#include "items/C_TItemManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSave.h"
+#include "resources/C_TResourceManager.h"
 #include "utils/OsServicesStub.h"
 
 #include <QDateTime>
@@ -26,6 +29,10 @@ protected:
         CoreMessageTest::SetUp();
         m_savedSaves = m_core->m_saveManager;
         m_core->m_saveManager = &m_saves;
+        // A table's board, empty, as the running program has it: a save is
+        // kept only with its item and resource files.
+        m_core->m_resourceManager = &m_resources;
+        m_core->m_itemManager = &m_items;
         // The core's own messages (16 when the meeting is left) reach the window.
         m_core->m_adminGUI = &Window();
     }
@@ -33,6 +40,8 @@ protected:
     void TearDown() override
     {
         m_core->m_adminGUI = nullptr;
+        m_core->m_itemManager = nullptr;
+        m_core->m_resourceManager = nullptr;
         m_core->m_saveManager = m_savedSaves;
         CoreMessageTest::TearDown();
     }
@@ -50,6 +59,9 @@ protected:
 
     C_TSaveManager m_saves;
     C_TSaveManager* m_savedSaves = nullptr;
+    // The item table gives its resources back to the resource table: it goes first.
+    C_TResourceManager m_resources;
+    C_TItemManager m_items{&m_resources, nullptr};
 };
 
 TEST_F(EndOfTableDialog, EachReasonShowsItsSentenceWithOkAndNoSaveOffer)
@@ -230,7 +242,7 @@ TEST_F(EndOfTableDialog, AValidSaveIsOfferedUnlessAnEndOrARestrictionForbidsIt)
         EXPECT_TRUE(
             form.m_saveName->text().startsWith(QStringLiteral("réunion du %1 ").arg(QDate::currentDate().day())))
             << form.m_saveName->text().toStdString();
-        EXPECT_FALSE(form.m_warning_full_res->isVisible()) << "no resource manager: every resource is whole";
+        EXPECT_FALSE(form.m_warning_full_res->isVisible()) << "an empty resource table: every resource is whole";
         Dialog().hide();
     }
     m_core->m_room = nullptr;
@@ -278,9 +290,13 @@ TEST_F(EndOfTableDialog, SaveWritesTheTypedNameAndTheReport)
 
 // A save or a report that cannot be written is not passed off as kept: a
 // warning names the folder, and the table still ends. A plain file where a
-// folder should be makes both writes fail, whoever runs the test.
+// folder should be makes both writes fail, whoever runs the test. The window
+// speaks French with the shipped translations, as a French client does.
 TEST_F(EndOfTableDialog, AFailedSaveOrReportWarnsWithItsFolder)
 {
+    ASSERT_NO_FATAL_FAILURE(InstallShippedLanguages());
+    const QLocale locale;
+    Window().languageChange(Vorlequin::LANGUAGE_FR);
     const QString blocker = m_user.Path() + "blocker";
     {
         QFile file(blocker);
@@ -301,16 +317,19 @@ TEST_F(EndOfTableDialog, AFailedSaveOrReportWarnsWithItsFolder)
         Dialog().ui.m_exportCheckBox->setChecked(!saveFails);
         Dialog().ui.buttonBox->button(QDialogButtonBox::Save)->click();
         EXPECT_FALSE(m_core->IsInAMeeting());
-        // The table of this fixture is not written (no board): only the box
-        // that names the blocked folder matters here.
         const QStringList boxes = BoxTexts().filter(blocker + '/');
         ASSERT_EQ(boxes.size(), 1) << BoxTexts().join('|').toStdString();
         // The rich text keeps the sentence's blanks as non-breaking spaces.
         const QString text = QString(boxes.first()).replace(QChar::Nbsp, QLatin1Char(' '));
-        EXPECT_TRUE(text.contains(QString::fromUtf8("Impossible d'écrire dans le dossier ") + blocker))
-            << text.toStdString();
+        const QString expected =
+            saveFails ? QString::fromUtf8("La réunion n'a pas pu être sauvegardée dans « %1/Revue/ » : ses fichiers "
+                                          "n'ont pas pu être écrits. Rien n'en a été conservé.")
+                            .arg(blocker)
+                      : QString::fromUtf8("Impossible d'écrire dans le dossier ") + blocker;
+        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
         CloseBoxes();
     }
+    QLocale::setDefault(locale);
 }
 
 // Leaving the table (message 20) prepares the dialog without showing it:
