@@ -179,15 +179,41 @@ QString C_TDevTail::LinesToHtml(const QStringList& lines)
 
 void C_TDevTail::updatelog()
 {
-    const QStringList lines = m_log != nullptr ? m_log->TakeLastMessages() : QStringList();
+    QStringList lines = m_log != nullptr ? m_log->TakeLastMessages() : QStringList();
+    if (!isVisible()) {
+        // Laid out only once seen: the newest lines the view would keep.
+        for (const QString& line : lines)
+            m_hiddenChars += line.size();
+        m_hidden << lines;
+        while (m_hiddenChars > my_editText::kMaxChars && m_hidden.size() > 1)
+            m_hiddenChars -= m_hidden.takeFirst().size();
+        return;
+    }
+    if (!m_hidden.isEmpty()) {
+        lines = m_hidden + lines;
+        m_hidden.clear();
+        m_hiddenChars = 0;
+    }
     UpdateTailMode();
     if (lines.isEmpty())
         return;
-    const QString html = LinesToHtml(lines);
-    if (m_tailMode)
-        m_text->appendHtml(html);
-    else
-        m_text->append_line(html);
+    // A block of the view is laid out whole: the lines go in blocks of
+    // about kBlockChars characters each.
+    QStringList block;
+    int blockChars = 0;
+    for (int index = 0; index < lines.size(); ++index) {
+        block << lines.at(index);
+        blockChars += lines.at(index).size();
+        if (blockChars < kBlockChars && index + 1 < lines.size())
+            continue;
+        const QString html = LinesToHtml(block);
+        if (m_tailMode)
+            m_text->append_followed(html);
+        else
+            m_text->append_line(html);
+        block.clear();
+        blockChars = 0;
+    }
 }
 
 void C_TDevTail::UpdateTailMode()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,9 +33,13 @@ public:
 
     // The log's new lines are taken every 100 ms while the tail is seen;
     // hidden, only often enough that the log's bounded list of recent lines
-    // never overflows, so the tail still shows every line once opened.
+    // never overflows, and kept aside up to what the view would keep, so the
+    // tail still shows them once opened and lays out nothing before.
     static constexpr int kShownPollMs = 100;
     static constexpr int kHiddenPollMs = 2000;
+    // The characters of lines one block of the view takes (a line of the
+    // log holds at most C_TLogFile::kMaxLineChars).
+    static constexpr int kBlockChars = 64 * 1024;
     int PollMs() const { return m_timer.interval(); }
 
 protected:
@@ -70,6 +75,9 @@ private:
     bool m_wasAtBottom = false;
     int m_lastCursorPos = 0;
     my_editText* m_text = nullptr;
+    // The lines taken while hidden, oldest first, and their characters.
+    QStringList m_hidden;
+    qint64 m_hiddenChars = 0;
     I_TLog* m_log = nullptr;
     QTimer m_timer;
     QString m_title = QStringLiteral("LOG");

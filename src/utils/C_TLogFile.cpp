@@ -52,6 +52,14 @@ qint64 Utf8Length(const QChar* text, int length)
     return bytes;
 }
 
+// The key of an error text among the counted repeats: two 32-bit hashes of
+// the text as the file may hold it (a longer text is cut there anyway).
+quint64 RepeatKey(const QString& text)
+{
+    const QStringView kept = QStringView(text).left(C_TLogFile::kMaxEntryChars);
+    return (static_cast<quint64>(qHash(kept, 0x9e3779b9U)) << 32) | qHash(kept, 0x85ebca6bU);
+}
+
 QString LineEnd(const QString& text)
 {
     if (text.endsWith(QLatin1String("\r\n")))
@@ -395,7 +403,7 @@ bool C_TLogFile::Error(const QString& message, const QString&)
             m_errorRepeats.clear();
             m_errorHourStartMs = now;
         }
-        if (++m_errorRepeats[message] > kSameErrorPerHour) {
+        if (++m_errorRepeats[RepeatKey(message)] > kSameErrorPerHour) {
             ++m_skippedErrors;
             return true;
         }

@@ -150,7 +150,9 @@ private:
     int m_webrtcLines = 0;
     QHash<QString, int> m_log1Counts;
     unsigned long long m_hourStartMs = 0;
-    QHash<QString, int> m_errorRepeats;
+    // By the text's digest: the texts themselves would keep up to
+    // kRepeatTexts copies of whatever length a table's package wrote.
+    QHash<quint64, int> m_errorRepeats;
     unsigned long long m_errorHourStartMs = 0;
     mutable std::mutex m_mutex;
     QStringList m_lastMessages;

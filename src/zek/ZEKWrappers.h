@@ -11,6 +11,30 @@
 // number of arguments, then converts every argument before the function runs.
 namespace ZEK::Private {
 
+// Pushes value as Result<R>::push does, in a protected call: the status,
+// and on an error its value on the stack. Lua raises by a long jump that
+// runs no destructor, and pushing a result may raise (an allocation the
+// state's bound refuses, or one past the call's time): the caller destroys
+// its own objects (the arguments' texts, the result) before it raises the
+// error again. A 64 MiB text refused at its push kept some 320 MB for good.
+template <class R, class V>
+int ProtectedPush(lua_State* L, ClassInfo* resultClass, V& value)
+{
+    struct S_TPush
+    {
+        ClassInfo* resultClass;
+        V* value;
+    };
+    S_TPush push{resultClass, &value};
+    lua_pushcfunction(L, [](lua_State* S) -> int {
+        const auto* job = static_cast<const S_TPush*>(lua_touserdata(S, 1));
+        Result<R>::push(S, job->resultClass, *job->value);
+        return 1;
+    });
+    lua_pushlightuserdata(L, &push);
+    return lua_pcall(L, 1, 1, 0);
+}
+
 // Converts the arguments from position first, calls f with them and pushes
 // its result; answers the number of results.
 template <class R, class... A, class F, std::size_t... I>
@@ -20,12 +44,24 @@ int CallWithArguments(lua_State* L, [[maybe_unused]] int first, F&& f, std::inde
     if constexpr (!std::is_void_v<R>)
         resultClass = Result<R>::prepare(L);
     std::tuple<typename Param<A>::Raw...> raws{Param<A>::fetch(L, first + static_cast<int>(I))...};
-    std::tuple<typename Param<A>::Holder...> holders{Param<A>::make(std::get<I>(raws))...};
     if constexpr (std::is_void_v<R>) {
+        std::tuple<typename Param<A>::Holder...> holders{Param<A>::make(std::get<I>(raws))...};
         f(Param<A>::pass(std::get<I>(holders))...);
         return 0;
-    } else {
+    } else if constexpr (std::is_arithmetic_v<Bare<R>>) {
+        // A number or a boolean takes no memory of the state.
+        std::tuple<typename Param<A>::Holder...> holders{Param<A>::make(std::get<I>(raws))...};
         Result<R>::push(L, resultClass, f(Param<A>::pass(std::get<I>(holders))...));
+        return 1;
+    } else {
+        int status = LUA_OK;
+        {
+            std::tuple<typename Param<A>::Holder...> holders{Param<A>::make(std::get<I>(raws))...};
+            decltype(auto) result = f(Param<A>::pass(std::get<I>(holders))...);
+            status = ProtectedPush<R>(L, resultClass, result);
+        }
+        if (status != LUA_OK)
+            return lua_error(L);
         return 1;
     }
 }

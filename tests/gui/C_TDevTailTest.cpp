@@ -141,6 +141,28 @@ TEST_F(DevTail, AnUpwardCaseSensitiveSearchSkipsOtherCases)
     EXPECT_EQ(m_text->textCursor().selectionStart(), expected) << "nothing further up";
 }
 
+// Long lines, as a package writes them as often as it may: the view keeps
+// the newest of them up to its bound of characters, whether it took them
+// shown or hidden, and lays out no more.
+TEST_F(DevTail, TheViewKeepsItsNewestCharactersUpToItsBound)
+{
+    const QString body(8000, QLatin1Char('w'));
+    for (int refresh = 0; refresh < 3; ++refresh)
+        Refresh(Many(body + QStringLiteral(" shown %1 ").arg(refresh), 60));
+    EXPECT_LE(m_text->document()->characterCount(), my_editText::kMaxChars + C_TDevTail::kBlockChars);
+    EXPECT_TRUE(Plain().contains(body + QStringLiteral(" shown 2 59")));
+    EXPECT_FALSE(Plain().contains(body + QStringLiteral(" shown 0 0")));
+
+    m_window.hide();
+    for (int refresh = 0; refresh < 3; ++refresh)
+        Refresh(Many(body + QStringLiteral(" hidden %1 ").arg(refresh), 60));
+    m_window.show();
+    m_tail->updatelog();
+    EXPECT_LE(m_text->document()->characterCount(), my_editText::kMaxChars + C_TDevTail::kBlockChars);
+    EXPECT_TRUE(Plain().contains(body + QStringLiteral(" hidden 2 59")));
+    EXPECT_FALSE(Plain().contains(body + QStringLiteral(" shown 2 59")));
+}
+
 TEST_F(DevTail, CtrlFFocusesTheSearchField)
 {
     m_window.activateWindow();

@@ -1,12 +1,12 @@
 // One client process leaves the sample table by its door and enters the same
-// room again from the join panel, ten times: the door answers each time, and
-// once the first rounds have filled what stays for the whole process, a round
-// keeps next to nothing: the resident memory at the join panel stays within a
-// tenth of where the third round left it, and so does the process's private
-// dirty memory, what it holds that no other process shares or could read
-// back from a file. Big pooled blocks are counted apart: whether one more of
-// them is alive at the join panel follows what was drawn last, not the
-// number of rounds.
+// room again from the join panel, twenty times: the door answers each time,
+// and once the first rounds have filled what stays for the whole process, a
+// round keeps next to nothing: the resident memory at the join panel of the
+// last rounds stays within a tenth of where the first rounds left it, and
+// the process's private dirty memory, what it holds that no other process
+// shares or could read back from a file, within six megabytes. Big pooled
+// blocks are counted apart: whether one more of them is alive at the join
+// panel follows what was drawn last, not the number of rounds.
 #include "C_TMeetingFixture.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -78,13 +78,13 @@ S_TResident Resident(qint64 pid)
 
 using LeaveEnterRounds = C_TMeetingFixture;
 
-TEST_F(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
+TEST_F(LeaveEnterRounds, TwentyRoundsAtThePermanentRoomKeepMemoryWhereTheFirstLeftIt)
 {
     SeatedClient ann(QStringLiteral("ann-rounds"));
     ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
 
-    constexpr int kRounds = 10;
+    constexpr int kRounds = 20;
     std::vector<qint64> atJoinPanel;
     std::vector<qint64> privateDirty;
     std::vector<qint64> pooled;
@@ -122,40 +122,44 @@ TEST_F(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftI
     // A leak grows with every round, so it lifts each of the last rounds.
     // One round's reading also moves with what the threads that come and go
     // with a table left in the allocator's arenas, and with the graphics
-    // driver's pools: up to nine megabytes up from the least of ten rounds,
-    // one round or two at a time, with one arena as with many. The middle
-    // of rounds three to five reads past that, and so does the least of the
-    // last three, against which a spike of one or two rounds does not count.
-    const auto least = [](const std::vector<qint64>& rounds) {
-        return *std::min_element(rounds.end() - 3, rounds.end());
-    };
+    // driver's pools: up to nine megabytes up from the least of the rounds,
+    // and some four down, one round or two at a time, with one arena as with
+    // many. The middle of rounds three to seven reads past both, and the
+    // least of the last five past the rises. Fourteen two-core runs, eight of
+    // them beside two busy loops, read the private dirty memory of the last
+    // five from 3.7 MB below to 3.5 MB above the first; the same readings
+    // with a megabyte more each round would have read 9.3 to 19 MB above.
+    constexpr qint64 kGrowthBoundKb = 6 * 1024;
     const auto middle = [](const std::vector<qint64>& rounds, std::size_t first) {
-        std::vector<qint64> three(rounds.begin() + static_cast<std::ptrdiff_t>(first),
-                                  rounds.begin() + static_cast<std::ptrdiff_t>(first) + 3);
-        std::sort(three.begin(), three.end());
-        return three[1];
+        std::vector<qint64> five(rounds.begin() + static_cast<std::ptrdiff_t>(first),
+                                 rounds.begin() + static_cast<std::ptrdiff_t>(first) + 5);
+        std::sort(five.begin(), five.end());
+        return five[2];
     };
-    const qint64 third = middle(atJoinPanel, 2);
+    const auto least = [](const std::vector<qint64>& rounds) {
+        return *std::min_element(rounds.end() - 5, rounds.end());
+    };
+    const qint64 early = middle(atJoinPanel, 2);
     const qint64 last = least(atJoinPanel);
-    ASSERT_GT(third, 0);
-    EXPECT_LT(last, third + third / 10) << "resident memory went from " << third
-                                        << " kB in the middle of rounds three to five to " << last
-                                        << " kB at the least of the last three";
-    const qint64 dirtyThird = middle(privateDirty, 2);
+    ASSERT_GT(early, 0);
+    EXPECT_LT(last, early + early / 10) << "resident memory went from " << early
+                                        << " kB in the middle of rounds three to seven to " << last
+                                        << " kB at the least of the last five";
+    const qint64 dirtyEarly = middle(privateDirty, 2);
     const qint64 dirtyLast = least(privateDirty);
-    ASSERT_GT(dirtyThird, 0);
-    EXPECT_LT(dirtyLast, dirtyThird + dirtyThird / 10)
-        << "private dirty memory went from " << dirtyThird << " kB in the middle of rounds three to five to "
-        << dirtyLast << " kB at the least of the last three";
+    ASSERT_GT(dirtyEarly, 0);
+    EXPECT_LT(dirtyLast, dirtyEarly + kGrowthBoundKb)
+        << "private dirty memory went from " << dirtyEarly << " kB in the middle of rounds three to seven to "
+        << dirtyLast << " kB at the least of the last five";
     // A table's atlas page and, on Mesa, its texture's storage are such
     // blocks (64 MB each): at most one more of them than the first rounds
-    // held, at the least of the last three, where a page kept by each round
-    // would add seven.
+    // held, at the least of the last five, where a page kept by each round
+    // would add fifteen.
     const qint64 pooledFirst = *std::max_element(pooled.begin(), pooled.begin() + 3);
-    const qint64 pooledLast = *std::min_element(pooled.end() - 3, pooled.end());
+    const qint64 pooledLast = least(pooled);
     EXPECT_LE(pooledLast, pooledFirst + 65540)
         << "pooled blocks went from " << pooledFirst << " kB at the most of the first three rounds to " << pooledLast
-        << " kB at the least of the last three";
+        << " kB at the least of the last five";
     EXPECT_EQ(ann.Count(QStringLiteral("Texture has not been destroyed")), 0) << ann.Trace();
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
 }
