@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kColorSize = 32;
 constexpr int kPictoSize = 16;
-constexpr int kStopMicSize = 32;
+constexpr int kContainerStopMicSize = 32;
 constexpr int kNameColumn = 6;
 constexpr int kStopMicColumn = 10;
 
@@ -211,9 +211,9 @@ void C_TWebcamContainer::AddStopMicButton()
         return;
     m_stopMicIcon = QIcon(ThemeFile(QStringLiteral("give_mic_d.png")));
     m_stopMicButton = new QToolButton(m_headerBar);
-    m_stopMicButton->setFixedSize(kStopMicSize, kStopMicSize);
+    m_stopMicButton->setFixedSize(kContainerStopMicSize, kContainerStopMicSize);
     m_stopMicButton->setIcon(m_stopMicIcon);
-    m_stopMicButton->setIconSize(QSize(kStopMicSize, kStopMicSize));
+    m_stopMicButton->setIconSize(QSize(kContainerStopMicSize, kContainerStopMicSize));
     m_stopMicButton->setToolTip(QCoreApplication::translate("C_TWebcamPanel", "Reprendre le micro"));
     m_headerGrid->addWidget(m_stopMicButton, 0, kStopMicColumn, Qt::AlignLeft);
     connect(m_stopMicButton, &QToolButton::clicked, this, &C_TWebcamContainer::OnClose);

@@ -5,6 +5,7 @@
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TCaptureControl.h"
 #include "gui/C_TCaptureWindows.h"
+#include "gui/C_TClickWitness.h"
 #include "gui/C_TConsoleListener.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
@@ -153,6 +154,7 @@ Vorlequin::Vorlequin(QWidget* parent)
             const C_TMain* core = C_TMain::getInstance();
             return core != nullptr ? core->GetTableWidget() : nullptr;
         });
+    m_clickWitness = std::make_unique<C_TClickWitness>();
     Configure(m_startTimer, StartDelayMs, true);
     Configure(m_homeCheckTimer, 1000, true);
     Configure(m_afterLoginTimer, 2500, true);
@@ -513,13 +515,16 @@ void Vorlequin::Start()
         ui->page_table->layout()->addWidget(board);
         board->show();
     }
-    m_settingsPanel->SetVisible(false);
+    // The settings are left as they are: the panel was made hidden, and the
+    // window shows during the core's start, whose waits for the backend
+    // take the person's clicks. The settings button clicked then opened the
+    // panel, which stays open.
     if (m_consoleListener == nullptr) {
         m_consoleListener = new C_TConsoleListener(STDIN_FILENO, this);
         connect(m_consoleListener, &C_TConsoleListener::newLine, this, &Vorlequin::stdinRead);
     }
-    // Hiding a panel hands the keyboard to the board; a sign-in panel
-    // already offered keeps it.
+    // A panel shown or hidden during the start handed the keyboard to the
+    // board; a sign-in panel already offered keeps it.
     if (m_loginPanel->isVisible())
         m_loginPanel->SetVisible(true);
     m_updateTimer.start();

@@ -33,6 +33,7 @@ class C_TEditPanel;
 class C_TEditText;
 class C_TFlickCharm;
 class C_TTickPacer;
+class C_TClickWitness;
 class C_TJoinPanel;
 class C_TLoginPanel;
 class C_TNotificatorWidget;
@@ -947,6 +948,8 @@ private:
 
     std::unique_ptr<C_TFlickCharm> m_flickCharm;
     std::unique_ptr<C_TTickPacer> m_tickPacer;
+    // Writes why a click did nothing (see C_TClickWitness).
+    std::unique_ptr<C_TClickWitness> m_clickWitness;
     C_TDedockedPanel* m_dedockedWindow = nullptr;
     QPushButton* m_buttonContact = nullptr;
     QPushButton* m_buttonChat = nullptr;

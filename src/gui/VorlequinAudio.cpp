@@ -174,10 +174,14 @@ void Vorlequin::PlaySoundEffect(int effect)
         InitSoundEffect();
     if (!m_soundEffectEnabled[effect])
         return;
-    if (C_TAudioManager* audio = AudioManager())
+    C_TAudioManager* audio = AudioManager();
+    // One sound plays at a time: the manager drops what comes meanwhile.
+    const bool dropped = audio != nullptr && audio->IsSoundPlaying();
+    if (audio != nullptr)
         audio->PlayASound(m_soundEffectId[effect]);
     if (C_TMain* core = C_TMain::getInstance())
-        core->LogUI(QStringLiteral("Vorlequin > sound effect %1").arg(effect));
+        core->LogUI(dropped ? QStringLiteral("Vorlequin > sound %1 dropped: another sound still plays").arg(effect)
+                            : QStringLiteral("Vorlequin > sound effect %1").arg(effect));
 }
 
 // ---------------------------------------------------------------------------
@@ -185,8 +189,14 @@ void Vorlequin::PlaySoundEffect(int effect)
 
 void Vorlequin::OnSoundTest_Clicked()
 {
-    if (m_soundTestState == 0)
+    if (m_soundTestState == 0) {
         SoundTest_NextState();
+        return;
+    }
+    // The test under way runs to its end; the click starts no second one.
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(
+            QStringLiteral("Vorlequin > sound test click not taken: the test is at step %1").arg(m_soundTestState));
 }
 
 void Vorlequin::SoundTest_NextState()

@@ -7,6 +7,7 @@
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TVideoConfDialog.h"
 #include "gui/VorlequinFixture.h"
+#include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "utils/C_TByteArray.h"
 #include "video/C_TVideoManager.h"
@@ -256,6 +257,7 @@ TEST_F(AudioPageTest, TheSoundTestRunsOnceInEightSecondsWithItsTexts)
         window.m_soundEffectEnabled[Vorlequin::SOUND_MESSAGE] = messageSound;
         QPushButton& button = *Settings().m_InitialConfigSoundRecordReplay;
         const unsigned long long start = m_clock.Now();
+        LogCapture log;
 
         button.click();
         button.click();
@@ -270,6 +272,8 @@ TEST_F(AudioPageTest, TheSoundTestRunsOnceInEightSecondsWithItsTexts)
         EXPECT_EQ(texts, QStringList({"► Test Audio", "Enregistrement", "Lecture", "► Test Audio"}));
         EXPECT_EQ(m_clock.Now() - start, 8000u);
         EXPECT_EQ(window.SoundTestState(), 0);
+        EXPECT_EQ(log.Count(QStringLiteral("UI Vorlequin > sound test click not taken: the test is at step ")), 2)
+            << log.Text().toStdString();
         const QString beep = QStringLiteral("play:%1").arg(window.SoundEffectId(Vorlequin::SOUND_MESSAGE));
         const QStringList withBeeps = {beep, "record:3000", beep, "replay"};
         const QStringList silent = {"record:3000", "replay"};

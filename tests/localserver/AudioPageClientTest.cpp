@@ -239,6 +239,15 @@ TEST(AudioPageClient, TheAudioPageListsTheDevicesAndItsTestBeepsRecordsAndReplay
     EXPECT_LT(std::abs(bar.y() - test.y()), 20)
         << "the teal bar stands at " << bar.y() << ", the log says " << test.y();
 
+    // One sound plays at a time, and the client drops a sound asked for
+    // meanwhile: the test starts once the start's own sound has ended.
+    const QString player = QStringLiteral("C_TSoundThread start");
+    const QString ended = QStringLiteral("C_TSoundThread run() ended");
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > sound effect 0"))
+                && C_TLoopbackPeer::WaitUntil([&] { return ann.Count(ended) >= ann.Count(player); }, kWindowReactionMs))
+        << "the start's sound did not end\n"
+        << ann.Trace();
+
     // The test: a beep, three seconds recorded, a beep, the recording played.
     const qint64 before = QFileInfo(playout).size();
     const QString beep = QStringLiteral("UI Vorlequin > sound effect 1");
