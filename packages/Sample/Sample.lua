@@ -523,6 +523,61 @@ function TInitGlobalRes(fromSave)
     return true
 end
 
+-- What the table shows, one line per item below the scene and the items on
+-- them (its kind, place and size; a text's length, a stroke's points), in
+-- one order whatever the items' ids: logged when a save is asked for and
+-- when a table comes back from its save, what came back reads beside what
+-- was kept.
+local SHOWN_KINDS = { [1] = "picture", [2] = "text", [9] = "stroke", [10] = "line" }
+local STROKE_FIRST_POINTS = 101
+local STROKE_LAST_POINTS = 298
+
+local function Shown(id)
+    local function value(property, index)
+        if TPropertyExists(id, property) then
+            return TGetPropertyValue(id, property, index)
+        end
+        return nil
+    end
+    local kind = SHOWN_KINDS[value(PROPERTY_RESSOURCE_TYPE, 0) or 0] or "item"
+    local line = kind
+    local x, y = value(PROPERTY_POSITION_VALUE, 0), value(PROPERTY_POSITION_VALUE, 1)
+    if x ~= nil and y ~= nil then
+        line = line .. string.format(" at %d, %d", math.floor(x + 0.5), math.floor(y + 0.5))
+    end
+    local width, height = value(PROPERTY_SIZE_VALUE, 0), value(PROPERTY_SIZE_VALUE, 1)
+    if width ~= nil and height ~= nil then
+        line = line .. string.format(" size %dx%d", math.floor(width + 0.5), math.floor(height + 0.5))
+    end
+    if kind == "text" then
+        line = line .. " of " .. string.len(value(PROPERTY_RESSOURCE_VALUE, 0) or "") .. " characters"
+    elseif kind == "stroke" then
+        local points = 0
+        for property = STROKE_FIRST_POINTS, STROKE_LAST_POINTS do
+            if not TPropertyExists(id, property) then
+                break
+            end
+            points = points + TGetPropertySize(id, property)
+        end
+        line = line .. " of " .. points .. " points"
+    end
+    return line
+end
+
+function TellTheTable(when)
+    local lines = {}
+    for _, id in ipairs(TGetChildren(SAMPLE_SCENE) or {}) do
+        table.insert(lines, Shown(id))
+        for _, inner in ipairs(TGetChildren(id) or {}) do
+            table.insert(lines, Shown(inner) .. " on a " .. Shown(id):match("^%a+"))
+        end
+    end
+    table.sort(lines)
+    for _, line in ipairs(lines) do
+        TLog("Sample > " .. when .. ": " .. line)
+    end
+end
+
 -- The room's creator builds the table once; the others receive it. A table
 -- opened from a save already holds its board and tokens where they were left.
 function TInitGlobal(fromSave)
@@ -530,6 +585,7 @@ function TInitGlobal(fromSave)
         local children = TGetChildren(SAMPLE_SCENE)
         if children ~= nil and #children > 0 then
             TLog("Sample > table from its save, " .. #children .. " items")
+            TellTheTable("from its save")
             return true
         end
     end
@@ -940,11 +996,15 @@ end
 -- wrapped, on a paper of its own in the place a document would take beside
 -- the board. What does not fit the paper stays in the file. A note needs
 -- the table's font for it; without it a box says so and nothing is made.
+-- The note is the room's sticky note ("Postit"): its text is a member of
+-- its paper, so the paper's save keeps the text with it and the room's
+-- summary lists the note among the documents; the file's name, when the
+-- table is given one, is the note's name there.
 SAMPLE_NOTE_FONT = { family = "verdana", size = 10 }
 SAMPLE_NOTE_IMAGE = "note.png"
 SAMPLE_NOTE_WIDTH = 320
 local NOTE_MARGIN = 8
-NotePaper = ZEK.Sprite.NotePaper
+Postit = ZEK.Sprite.Postit
 
 function TCreateATxtDoc(name, text)
     local font = ZEK.Font(SAMPLE_NOTE_FONT.family, SAMPLE_NOTE_FONT.size)
@@ -955,8 +1015,11 @@ function TCreateATxtDoc(name, text)
     SAMPLE_DOCUMENT_COUNT = SAMPLE_DOCUMENT_COUNT + 1
     local place = StackPlace(SAMPLE_DOCUMENT_COUNT)
     local width = math.min(place.width, SAMPLE_NOTE_WIDTH)
-    local paper = NotePaper(0, true)
-    paper:SetClass("NotePaper")
+    local paper = Postit(0, true)
+    paper:SetClass("Postit")
+    if name ~= nil and name ~= "" then
+        paper.MemberStrings.name = name
+    end
     paper:AddBitmap(SAMPLE_NOTE_BITMAP)
     paper:SetSize(width, place.height)
     paper:SetPos(place.x, place.y, PAGE_TOP_LAYER + 1)
@@ -973,6 +1036,7 @@ function TCreateATxtDoc(name, text)
     note:SetPos(place.x, place.y, PAGE_TOP_LAYER + 2)
     TSetParent(note:GetID(), SAMPLE_SCENE)
     IntoMyZone(note:GetID())
+    paper.MemberTexts.text = note
     local x, y = TSceneToScreen(SAMPLE_SCENE, place.x, place.y)
     TLog(string.format("Sample > note of %d characters at %d, %d", string.len(text), x or 0, y or 0))
     return note:GetID()
@@ -1438,6 +1502,7 @@ function SampleEvents:DialogBoxEvent(id, button)
             local room = ZEK.App():GetRoom()
             if room ~= nil then
                 SAMPLE_LEAVING = true
+                TellTheTable("to be saved")
                 room:AskToSave()
             end
         elseif button == DIALOGBOX_BUTTON_NO then

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -82,8 +83,56 @@ C_TPDFWritePermanentRoom::~C_TPDFWritePermanentRoom()
     m_writer.reset();
 }
 
-void C_TPDFWritePermanentRoom::AddText(const QString& /*text*/, const QString& /*kind*/, const QString& /*title*/)
+void C_TPDFWritePermanentRoom::AddText(const QString& text, const QString& kind, const QString& title)
 {
+    const QString caption =
+        !title.isEmpty() ? title : Tr("Note") + QStringLiteral(" %1").arg(m_notes + 1, 3, 10, QLatin1Char('0'));
+    if (m_painter == nullptr || !m_painter->isActive()) {
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + caption
+                    + QStringLiteral(" left out: the summary is not open"));
+        return;
+    }
+    if (title.isEmpty())
+        ++m_notes;
+    // The pages held so far come first: the documents keep the table's order.
+    emptyPixMapList();
+    const int left = m_pageWidth / 8;
+    const int width = m_pageWidth - 2 * left;
+    const auto room = [this](int height) {
+        if (m_cursor + height + 200 < m_pageHeight)
+            return;
+        Footer();
+        Header(m_documentsTitle);
+    };
+    SetPointSize(12);
+    SetBold(true);
+    room(2 * m_lineHeight);
+    m_painter->drawText(QRect(left, m_cursor, width, m_lineHeight), Qt::AlignLeft | Qt::TextDontClip, caption);
+    SetBold(false);
+    m_cursor += m_lineHeight + 20;
+    // Plain text, never markup, wrapped at the column's width, its lines as
+    // many pages on as it takes.
+    const int lineHeight = m_painter->fontMetrics().lineSpacing();
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, m_font, m_writer.get());
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (lines.isEmpty())
+            lines << QString();
+        for (const QString& line : lines) {
+            room(lineHeight);
+            m_painter->drawText(QRect(left, m_cursor, width, lineHeight), Qt::AlignLeft | Qt::TextDontClip, line);
+            m_cursor += lineHeight;
+        }
+    }
+    AddLine();
+    LOG1(CORVALE_FUNC + QStringLiteral(" > ") + caption + QStringLiteral(" (") + kind + QStringLiteral(") of ")
+         + QString::number(text.size()) + QStringLiteral(" characters listed"));
 }
 
 QString C_TPDFWritePermanentRoom::FileSafeName(const QString& name, int reservedBytes)

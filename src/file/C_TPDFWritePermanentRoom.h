@@ -17,7 +17,8 @@ class QPdfWriter;
 // Writes the summary of one table of a room as an A4 PDF at 200 dots per
 // inch: a cover, a table of contents, a summary page (title, date, duration,
 // participants, note), an overview page with the table's image, then the
-// table's working documents one image after another with captions. The
+// table's working documents one image after another with captions, and
+// each note's or notebook's text under its title. The
 // first page of a document is held until the next image tells whether the
 // document has more pages, so a single page is captioned with the document's
 // name and the pages of a longer one with their numbers. GUI thread only.
@@ -47,7 +48,8 @@ public:
     C_TPDFWritePermanentRoom(const C_TPDFWritePermanentRoom&) = delete;
     C_TPDFWritePermanentRoom& operator=(const C_TPDFWritePermanentRoom&) = delete;
 
-    // Notes are not part of the summary.
+    // A note or notebook among the working documents: its title (a sticky
+    // note without one is "Note 001", "Note 002"...), then its text wrapped.
     void AddText(const QString& text, const QString& kind, const QString& title) override;
     void Addimage(QPixmap& image, const QString& name, int number, const QString& kind) override;
     unsigned char GetTable() override { return m_table; }
@@ -118,4 +120,6 @@ private:
     int m_imageWidth = 0;
     int m_imageHeight = 0;
     int m_lastFooterPage = 0;
+    // The notes without a title listed so far.
+    int m_notes = 0;
 };

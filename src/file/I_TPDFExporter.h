@@ -12,7 +12,8 @@ class I_TPDFExporter
 public:
     virtual ~I_TPDFExporter() = default;
     // text: the note's or notebook's text; kind: the exported item's class;
-    // title: the notebook's display title, empty for other kinds.
+    // title: the notebook's display title, or the name a sticky note's script
+    // gave it; empty for other kinds and for an unnamed note.
     virtual void AddText(const QString& text, const QString& kind, const QString& title) = 0;
     // image: the rendered page or diagram, which the caller goes on using (an
     // exporter that needs it later keeps a copy); name: the document's or

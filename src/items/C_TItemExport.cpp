@@ -456,8 +456,9 @@ bool C_TItemManager::ExportStickyNote(const QString& path, I_TPDFExporter* expor
         if (SpriteOf(item) != nullptr)
             SaveExportImage(RenderForExport(item), folder + noteTitle + QStringLiteral(".jpg"));
     }
+    // A note its script named (the file it was made of) is listed by that name.
     if (exporter != nullptr)
-        exporter->AddText(SinkText(text), item->GetClass(), QString());
+        exporter->AddText(SinkText(text), item->GetClass(), DocumentName(item));
     return true;
 }
 

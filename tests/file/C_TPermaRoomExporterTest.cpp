@@ -184,6 +184,50 @@ TEST_F(PermanentRoomTest, TheSummaryHoldsCoverContentsSummaryOverviewAndDocument
         EXPECT_TRUE(documents.contains(QStringLiteral("Document 001 page %1").arg(number))) << number;
 }
 
+// The notes on the table are working documents too: each under its name,
+// or "Note 001" and on without one, its text whole, a long one over as many
+// pages as it takes, in the table's order among the pages.
+TEST_F(PermanentRoomTest, NotesAreListedAmongTheDocumentsWithTheirWholeText)
+{
+    QString longText;
+    for (int line = 1; line <= 150; ++line)
+        longText += QStringLiteral("line %1 of the minutes\n").arg(line);
+    QString file;
+    {
+        C_TPDFWritePermanentRoom writer(m_out.Path(), QStringLiteral("Notes"), QString());
+        writer.SetTable(255);
+        ASSERT_TRUE(writer.Start());
+        writer.screenTable(Filled(900, 1600));
+        QPixmap page = Filled(400, 300);
+        writer.Addimage(page, QStringLiteral("agenda"), 1, QStringLiteral("ViewerPage"));
+        writer.AddText(QStringLiteral("Decisions of the day"), QStringLiteral("Postit"), QStringLiteral("minutes"));
+        writer.AddText(longText, QStringLiteral("Postit"), QString());
+        writer.AddText(QStringLiteral("<b>not markup</b>"), QStringLiteral("Postit"), QString());
+        writer.End();
+        file = writer.FileName();
+    }
+    const QStringList sizes = PageSizes(file);
+    ASSERT_GE(sizes.size(), 6) << sizes.join(QStringLiteral(", ")).toStdString();
+    const QString documents = PageText(file, 5, sizes.size());
+    const QList<int> at = {static_cast<int>(documents.indexOf(QStringLiteral("agenda"))),
+                           static_cast<int>(documents.indexOf(QStringLiteral("minutes"))),
+                           static_cast<int>(documents.indexOf(QStringLiteral("Decisions of the day"))),
+                           static_cast<int>(documents.indexOf(QStringLiteral("Note 001"))),
+                           static_cast<int>(documents.indexOf(QStringLiteral("line 1 of the minutes"))),
+                           static_cast<int>(documents.indexOf(QStringLiteral("line 150 of the minutes"))),
+                           static_cast<int>(documents.indexOf(QStringLiteral("Note 002"))),
+                           static_cast<int>(documents.indexOf(QStringLiteral("<b>not markup</b>")))};
+    for (int i = 0; i < at.size(); ++i) {
+        EXPECT_GE(at[i], 0) << i << "\n" << documents.toStdString();
+        if (i > 0) {
+            EXPECT_LT(at[i - 1], at[i]) << i;
+        }
+    }
+    for (int line = 1; line <= 150; ++line)
+        EXPECT_TRUE(documents.contains(QStringLiteral("line %1 of the minutes").arg(line))) << line;
+    EXPECT_FALSE(documents.contains(QStringLiteral("Note 003")));
+}
+
 TEST_F(PermanentRoomTest, APermanentRoomHasNoDurationAndANoteIsPlainText)
 {
     SetRoom(true);

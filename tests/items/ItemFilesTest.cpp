@@ -379,6 +379,53 @@ TEST_F(ItemFiles, LoadReproducesTheSavedItems)
     EXPECT_EQ(again.Read(QStringLiteral("item.vorl")), ItemFile());
 }
 
+// A sticky note's long text, a text item that is a member of its paper,
+// goes through the save workers' copy, its file and a load whole; a text
+// item of no class standing beside it on its own is not saved, as an item
+// of no class never is.
+TEST_F(ItemFiles, ANotesLongTextSurvivesTheWorkersCopyItsSaveAndALoad)
+{
+    QString text;
+    for (int word = 0; text.size() < 3000; ++word)
+        text += word % 10 == 9 ? QStringLiteral("minutes\n") : QStringLiteral("meeting ");
+    text.truncate(3000);
+    const auto makeText = [&](const QString& words) {
+        I_TItem* item = m_table->CreateItem(1, false, 0);
+        item->SetType(9);
+        item->CreateProperty(PROPERTY_RESSOURCE_TYPE, I_TProperty::TLong, 1, false);
+        item->SetPropertyValue(PROPERTY_RESSOURCE_TYPE, 0, 2, true);
+        item->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 1, false);
+        item->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, words, true);
+        return item;
+    };
+    I_TItem* paper = Board(1, QStringLiteral("Postit"));
+    I_TItem* member = makeText(text);
+    const unsigned int memberId = member->GetID();
+    ASSERT_TRUE(paper->AddMember(member));
+    const unsigned int aloneId = makeText(QStringLiteral("alone"))->GetID();
+
+    std::unique_ptr<C_TItemManager> copy(m_table->Clone());
+    bool saved = false;
+    std::thread worker([&] { saved = copy->Save(m_folder.Path()); });
+    worker.join();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(RecordIds(ItemFile()), QList<unsigned int>{paper->GetID()});
+    copy->Shut();
+
+    TestItemTable* other = OtherTable();
+    ASSERT_TRUE(other->Load(m_folder.Path()));
+    I_TItem* loaded = other->GetClientItem(paper->GetID());
+    ASSERT_NE(loaded, nullptr);
+    const QList<I_TSynchItem*> members = loaded->GetMembers();
+    ASSERT_EQ(members.size(), 1);
+    EXPECT_EQ(members.front()->GetID(), memberId);
+    QString back;
+    ASSERT_TRUE(dynamic_cast<I_TItem*>(members.front()) != nullptr
+                && dynamic_cast<I_TItem*>(members.front())->GetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, &back));
+    EXPECT_EQ(back, text);
+    EXPECT_FALSE(other->ItemExists(aloneId));
+}
+
 TEST_F(ItemFiles, LoadUpdatesAnExistingItemInsteadOfAddingIt)
 {
     I_TItem* item = Board(1);

@@ -1,5 +1,7 @@
 // A save file given to the client opens at the home page: the project's
 // table starts from it and is kept on disk while it runs.
+#include "C_TBoardOnScreen.h"
+#include "ClipboardLink.h"
 #include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -15,7 +17,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <memory>
@@ -395,6 +400,110 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     Keep(again, QStringLiteral("saved-meeting-opened-again.png"));
     EXPECT_TRUE(SameTokens(AroundTheirCentre(fromTheSave), AroundTheirCentre(TokensIn(again)), 4))
         << Describe(fromTheSave) << "/ " << Describe(TokensIn(again));
+    m_clients.clear();
+}
+
+// What the sample logged of its table after `when` ("to be saved", "from
+// its save"): one line per item, in the order it logs them.
+QStringList TableLines(const QString& output, const QString& when)
+{
+    QStringList lines;
+    const QRegularExpression line(QStringLiteral("Sample > %1: ([^\n]*)").arg(QRegularExpression::escape(when)));
+    for (auto it = line.globalMatch(output); it.hasNext();)
+        lines << it.next().captured(1);
+    return lines;
+}
+
+// Ann's meeting in her Bureau holds a note made of a text file of 3,000
+// characters, a document of two pages, a picture and a stroke of the pen.
+// She keeps it at the door and opens it again from her window's list:
+// every item the table's script finds on it comes back where it lay, at its
+// size, the note's text with its 3,000 characters, the stroke with all its
+// points.
+TEST_F(SavedMeeting, ASavedMeetingComesBackWithItsNoteDocumentPictureAndStroke)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    for (const char* tool : {"xclip", "mutool"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            SKIP_OR_FAIL_WITHOUT_TOOL(std::string(tool) + " is not installed");
+    TempFolder data;
+    ASSERT_TRUE(WriteAnnsBureau(data));
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--rooms"), data.File("rooms.json")}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    TempFolder documents;
+    const QString minutes = documents.File(QStringLiteral("minutes.txt"));
+    QByteArray text;
+    for (int word = 0; text.size() < 3000; ++word)
+        text += (word % 10 == 9 ? "minutes\n" : "meeting ");
+    text.truncate(3000);
+    ASSERT_TRUE(documents.Write(QStringLiteral("minutes.txt"), text));
+    const QString agenda = documents.File(QStringLiteral("agenda.pdf"));
+    ASSERT_TRUE(WritePdf(agenda, 2));
+    const QString photo = documents.File(QStringLiteral("photo.png"));
+    QImage picture(480, 360, QImage::Format_RGB32);
+    picture.fill(QColor(0, 150, 200));
+    QPainter(&picture).fillRect(QRect(120, 90, 240, 180), QColor(250, 200, 0));
+    ASSERT_TRUE(picture.save(photo));
+
+    m_clients.push_back(std::make_unique<SeatedClient>(QStringLiteral("ann-saved-note")));
+    SeatedClient& ann = *m_clients.back();
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("BUREAU4")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    const std::vector<S_TTokenSpot> tokens = TokensIn(PictureWithTokens(ann, 4));
+    ASSERT_EQ(tokens.size(), 4u) << Describe(tokens);
+    const C_TBoardOnScreen board(Extreme(tokens, false, 1, 0), Extreme(tokens, false, -1, 0));
+
+    // The board takes the keyboard once clicked on its bare middle; each
+    // file is pasted once the one before lies on the table.
+    ASSERT_TRUE(ann.Click(board.At(QPointF(0, 100)))) << ann.Trace();
+    const struct
+    {
+        const QString& file;
+        QString laid;
+    } pastes[] = {{agenda, QStringLiteral("complete with 2 pages")},
+                  {photo, QStringLiteral("complete with 1 pages")},
+                  {minutes, QStringLiteral("Sample > note of 3000 characters")}};
+    for (const auto& paste : pastes) {
+        auto clipboard = std::make_unique<ClipboardLink>();
+        ASSERT_TRUE(clipboard->Hold(paste.file));
+        ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(paste.laid, 1, kMeetingWaitMs)) << ann.Trace();
+    }
+    QPoint door;
+    ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > pen on"))) << ann.Trace();
+    ASSERT_TRUE(ann.Drag(board.At(QPointF(-200, 90)), board.At(QPointF(160, 100)))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral(" drawn"))) << ann.Trace();
+    Keep(ann.Picture(QStringLiteral("corvale")), QStringLiteral("saved-note-before.png"));
+
+    // The door is found before the stroke, whose red the tokens' search
+    // would take for a token's; Yes to its question, then Save.
+    const QString home = QStringLiteral("UI Vorlequin > join panel shown");
+    const int homes = ann.Count(home);
+    ASSERT_TRUE(ann.Click(door)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked, save offered"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(kLeaveQuestion, QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Save and Export"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(home, homes + 1, kMeetingWaitMs)) << ann.Trace();
+    const QStringList kept = TableLines(ann.Output(), QStringLiteral("to be saved"));
+    ASSERT_GE(kept.indexOf(QRegularExpression(QStringLiteral("^text at .* of 3000 characters$"))), 0)
+        << kept.join('\n').toStdString();
+    ASSERT_GE(kept.indexOf(QRegularExpression(QStringLiteral("^stroke at .* of [1-9]\\d* points on a picture$"))), 0)
+        << kept.join('\n').toStdString();
+
+    ASSERT_TRUE(OpenTheFirstSavedMeeting(ann, home));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > from its save: "))) << ann.Trace();
+    EXPECT_EQ(TableLines(ann.Output(), QStringLiteral("from its save")).join('\n').toStdString(),
+              kept.join('\n').toStdString());
+    EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "");
     m_clients.clear();
 }
 

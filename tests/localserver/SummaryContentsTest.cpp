@@ -2,7 +2,8 @@
 // one-page PDF, which lies on the board as a picture, then a two-page one,
 // and asks for the room's summary; the server goes away and she leaves. The
 // summary names both participants and lists each pasted document once, by
-// its file's name, the longer one with its pages, its cover shows the date whole,
+// its file's name, the longer one with its pages, and the note a pasted
+// text file made, with its text; its cover shows the date whole,
 // and as the desktop's opener cannot show the export folder (it fails as
 // xdg-open does without a file manager), the window says where the files
 // went.
@@ -92,6 +93,12 @@ TEST_F(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCov
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 2 pages"), 1, 60000)) << ann->Trace();
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 2 of document"), 1, 60000)) << bob->Trace();
+    // A text file becomes a note on the table.
+    ASSERT_TRUE(documents.Write(QStringLiteral("minutes.txt"), "Decisions of the day\nThe budget is approved.\n"));
+    clipboard = std::make_unique<ClipboardLink>();
+    ASSERT_TRUE(clipboard->Hold(documents.File(QStringLiteral("minutes.txt"))));
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > note of 45 characters"), 1, 60000)) << ann->Trace();
 
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > summary asked"))) << ann->Trace();
@@ -129,6 +136,14 @@ TEST_F(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCov
     EXPECT_TRUE(whole.contains(QStringLiteral("report page 1"))) << whole.toStdString();
     EXPECT_TRUE(whole.contains(QStringLiteral("report page 2"))) << whole.toStdString();
     EXPECT_FALSE(whole.contains(QStringLiteral("Document 0"))) << whole.toStdString();
+    // The note lies among them, after them, with its text: the table gave
+    // it no file's name.
+    const int working = static_cast<int>(whole.lastIndexOf(QStringLiteral("3. Working documents")));
+    const int note = static_cast<int>(whole.indexOf(QRegularExpression(QStringLiteral("Note 001\\s*\\n"))));
+    EXPECT_GT(note, working) << whole.toStdString();
+    EXPECT_GT(note, static_cast<int>(whole.indexOf(QStringLiteral("report page 2")))) << whole.toStdString();
+    EXPECT_GT(static_cast<int>(whole.indexOf(QStringLiteral("Decisions of the day"))), note) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(QStringLiteral("The budget is approved."))) << whole.toStdString();
 
     // The cover's date: dark rows in its band, none of them where the band's
     // edge would cut the glyphs (they end above the name's band, and more
