@@ -1027,8 +1027,10 @@ function LeavePlace(key)
     end
 end
 
+-- Every table hears of each grant; only the participant granted lays.
 function StackPlaces:OnAcquire(action, owner)
-    if action ~= ACQUIRE_TO_PLACE or SAMPLE_STACK_PLACES == nil or self:GetID() ~= SAMPLE_STACK_PLACES:GetID() then
+    if action ~= ACQUIRE_TO_PLACE or SAMPLE_STACK_PLACES == nil or self:GetID() ~= SAMPLE_STACK_PLACES:GetID()
+        or not self:IsCurrentUserOwner() then
         return true
     end
     local taken = ReadPlaces(self.MemberStrings.places)
