@@ -36,10 +36,15 @@ SAMPLE_SCENE = 52
 -- The participant's controls lie on the next scene up.
 SAMPLE_CONTROLS_SCENE = 53
 -- The view's zoom: the wheel multiplies it by this step per notch, within
--- these bounds.
+-- these bounds; zoomed out the furthest, the board is still a quarter of
+-- its size, not a stamp.
 SAMPLE_ZOOM_STEP = 1.25
-SAMPLE_ZOOM_MIN = 0.1
+SAMPLE_ZOOM_MIN = 0.25
 SAMPLE_ZOOM_MAX = 2
+-- However the view is zoomed and moved, this much of the board (pixels of
+-- the view, either way, or the whole board when it shows smaller) stays in
+-- it: nobody loses the board beyond the table's edge.
+SAMPLE_VIEW_KEEPS_BOARD = 96
 -- A press moved this far (pixels, either way) on the bare board moves the
 -- view; a shorter one is a click.
 SAMPLE_PAN_START = 4
@@ -256,6 +261,68 @@ local function TableCamera()
     return scene:GetCamera()
 end
 
+-- The board's half size, which the view keeps in sight.
+local BOARD_SIDE_HALF = 256
+
+-- The nearest place of the view's middle, at that scale, from which the
+-- view still shows its share of the board: the view reaches this far from
+-- the board's middle, either way.
+local function BoundedView(x, y, scale)
+    local renderer = ZEK.Renderer()
+    local function Bound(value, viewSize)
+        local half = viewSize / 2 / scale
+        local keep = math.min(2 * BOARD_SIDE_HALF, 2 * half, SAMPLE_VIEW_KEEPS_BOARD / scale)
+        local reach = BOARD_SIDE_HALF + half - keep
+        return math.max(-reach, math.min(reach, value))
+    end
+    return Bound(x, renderer:GetWidth()), Bound(y, renderer:GetHeight())
+end
+
+-- What of the table the view shows, in the table's coordinates.
+local function TellTheView(camera)
+    local renderer = ZEK.Renderer()
+    local scale = camera:GetScale()
+    local place = camera:GetPosition()
+    local halfWidth = renderer:GetWidth() / 2 / scale
+    local halfHeight = renderer:GetHeight() / 2 / scale
+    TLog(string.format("Sample > view shows the table from %d, %d to %d, %d at zoom %.2f",
+        math.floor(place:GetX() - halfWidth + 0.5), math.floor(place:GetY() - halfHeight + 0.5),
+        math.floor(place:GetX() + halfWidth + 0.5), math.floor(place:GetY() + halfHeight + 0.5), scale))
+end
+
+-- Every change of the view goes through here: its middle is kept where the
+-- view still shows the board.
+local function SetTheView(camera, x, y, scale)
+    local boundX, boundY = BoundedView(x, y, scale)
+    camera:SetPositionAndScale(boundX, boundY, scale)
+end
+
+-- A window made smaller shows less of the table around the same middle:
+-- the view is brought back over the board when that leaves too little.
+local viewWidth = nil
+local viewHeight = nil
+
+local function FollowTheViewSize()
+    local renderer = ZEK.Renderer()
+    local width = renderer:GetWidth()
+    local height = renderer:GetHeight()
+    if width == viewWidth and height == viewHeight then
+        return
+    end
+    viewWidth = width
+    viewHeight = height
+    local camera = TableCamera()
+    if camera == nil or width <= 0 or height <= 0 then
+        return
+    end
+    local place = camera:GetPosition()
+    local x, y = BoundedView(place:GetX(), place:GetY(), camera:GetScale())
+    if math.abs(x - place:GetX()) > 0.5 or math.abs(y - place:GetY()) > 0.5 then
+        camera:SetPosition(x, y)
+        TellTheView(camera)
+    end
+end
+
 -- The wheel zooms around the pointer: the table's point under it stays there.
 function ZoomTheView(notches, x, y)
     local camera = TableCamera()
@@ -271,8 +338,9 @@ function ZoomTheView(notches, x, y)
     local px, py = TScreenToScene(SAMPLE_SCENE, math.floor(x + 0.5), math.floor(y + 0.5))
     local place = camera:GetPosition()
     local ratio = scale / wanted
-    camera:SetPositionAndScale(px - (px - place:GetX()) * ratio, py - (py - place:GetY()) * ratio, wanted)
+    SetTheView(camera, px - (px - place:GetX()) * ratio, py - (py - place:GetY()) * ratio, wanted)
     TLog(string.format("Sample > view zoom %.2f", camera:GetScale()))
+    TellTheView(camera)
 end
 
 -- A press on the bare board, or beside it where no item lies, moves the
@@ -306,19 +374,25 @@ local function FollowPan(x, y)
     SAMPLE_PAN.dy = dy
     local camera = TableCamera()
     if camera ~= nil then
-        camera:SetPosition(SAMPLE_PAN.fromX - dx / SAMPLE_PAN.scale, SAMPLE_PAN.fromY - dy / SAMPLE_PAN.scale)
+        SetTheView(camera, SAMPLE_PAN.fromX - dx / SAMPLE_PAN.scale, SAMPLE_PAN.fromY - dy / SAMPLE_PAN.scale,
+            SAMPLE_PAN.scale)
     end
 end
 
 local function EndPan()
     if SAMPLE_PAN.moved then
         TLog(string.format("Sample > view moved by %d, %d", SAMPLE_PAN.dx, SAMPLE_PAN.dy))
+        local camera = TableCamera()
+        if camera ~= nil then
+            TellTheView(camera)
+        end
     end
     SAMPLE_PAN = nil
 end
 
 -- Once a frame: the mouse's first button, as the board saw it this frame.
 function FollowThePointer()
+    FollowTheViewSize()
     local x, y, down = TGetFingerStatus(0)
     if x == nil then
         return
@@ -585,6 +659,7 @@ function TInitGlobal(fromSave)
         local children = TGetChildren(SAMPLE_SCENE)
         if children ~= nil and #children > 0 then
             TLog("Sample > table from its save, " .. #children .. " items")
+            MakeStackPlaces()
             TellTheTable("from its save")
             return true
         end
@@ -600,6 +675,7 @@ function TInitGlobal(fromSave)
     for _, description in ipairs(SAMPLE_TOKENS) do
         MakeToken(description)
     end
+    MakeStackPlaces()
     return true
 end
 
@@ -658,6 +734,7 @@ function TFrameUpdate()
     ShowMicrophone()
     RemoveShareLeftovers()
     FollowThePointer()
+    FollowThePlaces()
     TellWhereIStand()
     if start - reportStart >= SAMPLE_REPORT_MS then
         ZEK.Sys.Debug("Sample", "tokens", TokenCount())
@@ -693,8 +770,8 @@ end
 -- while the document converts, and every participant's table shows them.
 -- A document lies as a stack of its pages beside the board, the first page
 -- on top: a click on the page on top turns it, under the others, and the
--- next page shows. The stacks take the room left and right of the board in
--- the view of whoever brings them, one document after the other, so the
+-- next page shows. Each stack takes a place of its own left or right of the
+-- board, the next one free in the room, so no stack lies on another and the
 -- board, its tokens and its zone stay in sight however many pages come. A
 -- page is dragged like a token; a right click on a page, or the Delete key
 -- with the pointer over it, takes its whole document off everybody's table.
@@ -702,18 +779,10 @@ ViewerWidget = ZEK.SynchObject.ViewerWidget
 ViewerPage = ZEK.Sprite.ViewerPage
 
 SAMPLE_DOCUMENTS = {}
-SAMPLE_DOCUMENT_COUNT = 0
 -- The board's half width (board.png is 512 pixels square, centred on the
--- table's origin), and the margin a stack keeps from it and the view's edges.
+-- table's origin), and the margin a stack keeps from it.
 local BOARD_HALF = 256
 local STACK_MARGIN = 8
--- A stack is as wide as the view leaves beside the board, within these
--- bounds: a narrow view shows small pages, which the wheel zooms in on, and
--- a view too narrow for the least width shows a stack's inner part.
-local STACK_WIDTH = 320
-local STACK_LEAST_WIDTH = 48
--- A document laid in a side that already holds one lies this much lower.
-local STACK_STEP = 24
 -- Page n of a document lies at layer PAGE_TOP_LAYER - n, above the board's
 -- items: the first page on top, each turn taking a page under the lowest.
 local PAGE_TOP_LAYER = 1000
@@ -734,7 +803,8 @@ function ViewerPage:OnCreate()
     local document = self:Document()
     SAMPLE_PAGES[document] = SAMPLE_PAGES[document] or {}
     SAMPLE_PAGES[document][self:GetID()] = self
-    TLog(string.format("Sample > viewer page %s of document %s", self.MemberStrings.page or "?", document))
+    TLog(string.format("Sample > viewer page %s of document %s at %d, %d", self.MemberStrings.page or "?", document,
+        math.floor(self:GetX() + 0.5), math.floor(self:GetY() + 0.5)))
     return true
 end
 
@@ -817,7 +887,11 @@ function RemoveDocument(document)
     end
     SAMPLE_PAGES[document] = nil
     local count = 0
+    local key = document
     for id, page in pairs(pages) do
+        if page:MemberStringExists("place") then
+            key = page.MemberStrings.place
+        end
         if page:IsCurrentUserOwner() then
             TDeleteItem(id)
         else
@@ -830,6 +904,7 @@ function RemoveDocument(document)
         SAMPLE_DOCUMENTS[widget] = nil
         TDeleteItem(widget)
     end
+    LeavePlace(key)
     TLog(string.format("Sample > document %s removed with %d pages", document, count))
 end
 
@@ -858,34 +933,196 @@ local function IntoMyZone(id)
     end
 end
 
--- The part of the table a board view of this participant's size shows
--- with its middle on the board's and at scale 1, as everybody's view starts:
--- its left, top, right and bottom in table coordinates. A stack laid there
--- lies where the others see it too, however this participant zoomed or
--- moved their own view.
-local function StartingView()
-    local renderer = ZEK.Renderer()
-    local halfWidth = renderer:GetWidth() / 2
-    local halfHeight = renderer:GetHeight() / 2
-    return -halfWidth, -halfHeight, halfWidth, halfHeight
+-- The places beside the board, in the table's coordinates, so that a place
+-- is the same on every participant's table whatever their window's size or
+-- their view's zoom: columns of three places each, left of the board and
+-- right of it, the first columns against the board and the next ones
+-- further out. Place 1 lies left of the board at its top, place 2 right of
+-- it, then left again in the middle row, and so on; past the last place
+-- they are taken again from the first. A view at scale 1 shows the inner
+-- part of the first column's places beside the board.
+local PLACE_WIDTH = 120
+local PLACE_ROWS = 3
+local PLACE_GAP = 8
+local PLACE_COLUMNS = 8
+local PLACE_COUNT = 2 * PLACE_ROWS * PLACE_COLUMNS
+
+-- A stack's pages are centred on the place's x and y and fit in its width
+-- and height.
+function StackPlace(slot)
+    local index = (slot - 1) % PLACE_COUNT
+    local side = index % 2 == 0 and -1 or 1
+    local onSide = math.floor(index / 2)
+    local row = onSide % PLACE_ROWS
+    local column = math.floor(onSide / PLACE_ROWS)
+    local height = (2 * BOARD_HALF - (PLACE_ROWS - 1) * PLACE_GAP) / PLACE_ROWS
+    local x = BOARD_HALF + STACK_MARGIN + column * (PLACE_WIDTH + PLACE_GAP) + PLACE_WIDTH / 2
+    local y = -BOARD_HALF + row * (height + PLACE_GAP) + height / 2
+    return { x = side * x, y = y, width = PLACE_WIDTH, height = height, slot = slot }
 end
 
--- The place of the number-th document (or note) brought to the table: the
--- room left of the board, then right of it, then left again a step lower,
--- and so on. A stack's pages are centred on its x and y and fit in its
--- width and height.
-function StackPlace(number)
-    local left, top, right, bottom = StartingView()
-    local inner = BOARD_HALF + STACK_MARGIN
-    local room = number % 2 == 1 and -inner - (left + STACK_MARGIN) or (right - STACK_MARGIN) - inner
-    local width = math.max(STACK_LEAST_WIDTH, math.min(STACK_WIDTH, room))
-    local x = inner + width / 2
-    if number % 2 == 1 then
-        x = -x
+-- Which stack holds which place is the room's: a synchronised object that
+-- the room's creator makes with the table keeps the list, "slot=key;...",
+-- a key being a document's id or "note <id>". Whoever lays a stack takes
+-- the object's ownership first: the room grants it to one participant at a
+-- time and the grant brings the list as its last owner left it, so two
+-- people pasting at the same moment read and write the list one after the
+-- other and never take the same place. The owner lays what waits for a
+-- place, writes the list and gives the object back at once.
+StackPlaces = ZEK.SynchObject.StackPlaces
+SAMPLE_STACK_PLACES = nil
+local ACQUIRE_TO_PLACE = 5
+-- What waits for the list: stacks to lay (a function that lays one in the
+-- place given and returns its key), and keys whose places are free again.
+local placesWaiting = {}
+local placesFreed = {}
+local placesAskedAt = nil
+local placesRetryAt = nil
+-- A refused or unanswered ask is made again this often; past the time out
+-- the stacks waiting are laid in the places this table knows to be free.
+local PLACES_RETRY_MS = 100
+local PLACES_TIMEOUT_MS = 5000
+
+-- Several lists (two saves' tables merged, say) leave the lowest id's as
+-- everybody's.
+function StackPlaces:OnCreate()
+    if SAMPLE_STACK_PLACES == nil or self:GetID() < SAMPLE_STACK_PLACES:GetID() then
+        SAMPLE_STACK_PLACES = self
     end
-    local lower = STACK_STEP * (math.floor((number - 1) / 2) % 8)
-    local height = math.max(width, bottom - top - 2 * STACK_MARGIN - lower)
-    return { x = x, y = top + STACK_MARGIN + lower + height / 2, width = width, height = height }
+    return true
+end
+
+function MakeStackPlaces()
+    if SAMPLE_STACK_PLACES ~= nil then
+        return
+    end
+    local places = StackPlaces(0, true)
+    places:SetClass("StackPlaces")
+    places.MemberStrings.places = ""
+    SAMPLE_STACK_PLACES = places
+    places:Release()
+end
+
+local function ReadPlaces(text)
+    local taken = {}
+    for slot, key in string.gmatch(text or "", "(%d+)=([^;]+)") do
+        taken[tonumber(slot)] = key
+    end
+    return taken
+end
+
+local function WritePlaces(taken)
+    local slots = {}
+    for slot in pairs(taken) do
+        table.insert(slots, slot)
+    end
+    table.sort(slots)
+    local parts = {}
+    for _, slot in ipairs(slots) do
+        table.insert(parts, slot .. "=" .. taken[slot])
+    end
+    return table.concat(parts, ";")
+end
+
+-- The first place no stack holds; when all are held, they are taken again
+-- in turn.
+local function FreePlace(taken)
+    for slot = 1, PLACE_COUNT do
+        if taken[slot] == nil then
+            return slot
+        end
+    end
+    return PLACE_COUNT + 1
+end
+
+-- Lays what waits in the free places of the list and leaves the places
+-- freed: the list the table holds, or the one the grant brought.
+local function LayWaiting(taken)
+    for key in pairs(placesFreed) do
+        for slot, holder in pairs(taken) do
+            if holder == key then
+                taken[slot] = nil
+            end
+        end
+    end
+    placesFreed = {}
+    local waiting = placesWaiting
+    placesWaiting = {}
+    for _, lay in ipairs(waiting) do
+        local slot = FreePlace(taken)
+        local key = lay(StackPlace(slot))
+        if slot <= PLACE_COUNT then
+            taken[slot] = key or "?"
+        end
+    end
+    placesAskedAt = nil
+    placesRetryAt = nil
+end
+
+local function AskForPlaces()
+    if SAMPLE_STACK_PLACES == nil then
+        LayWaiting({})
+        return
+    end
+    placesAskedAt = placesAskedAt or TGetElapsedMillisecond()
+    placesRetryAt = nil
+    SAMPLE_STACK_PLACES:Acquire(ACQUIRE_TO_PLACE)
+end
+
+-- Runs the lay function with the next free place of the room; it returns
+-- the key of the stack laid.
+function TakePlace(lay)
+    table.insert(placesWaiting, lay)
+    if placesAskedAt == nil then
+        AskForPlaces()
+    end
+end
+
+-- The stack of that key left the table: its place is free for the next.
+function LeavePlace(key)
+    placesFreed[key] = true
+    if placesAskedAt == nil then
+        AskForPlaces()
+    end
+end
+
+-- Every table hears of each grant; only the participant granted lays.
+function StackPlaces:OnAcquire(action, owner)
+    if action ~= ACQUIRE_TO_PLACE or SAMPLE_STACK_PLACES == nil or self:GetID() ~= SAMPLE_STACK_PLACES:GetID()
+        or not self:IsCurrentUserOwner() then
+        return true
+    end
+    local taken = ReadPlaces(self.MemberStrings.places)
+    LayWaiting(taken)
+    self.MemberStrings.places = WritePlaces(taken)
+    self:Release()
+    return true
+end
+
+function StackPlaces:OnAcquireRefused()
+    placesRetryAt = TGetElapsedMillisecond() + PLACES_RETRY_MS
+    return true
+end
+
+-- Once a frame: an ask refused is made again; one unanswered too long lays
+-- what waits in the places this table's copy of the list leaves free.
+function FollowThePlaces()
+    if placesAskedAt == nil then
+        return
+    end
+    local now = TGetElapsedMillisecond()
+    if now - placesAskedAt >= PLACES_TIMEOUT_MS then
+        TLog("Sample > places beside the board not granted, laid from this table's list")
+        local taken = ReadPlaces(SAMPLE_STACK_PLACES ~= nil and SAMPLE_STACK_PLACES.MemberStrings.places or "")
+        for id, entry in pairs(SAMPLE_DOCUMENTS) do
+            if entry.place ~= nil and entry.place.slot ~= nil then
+                taken[entry.place.slot] = tostring(id)
+            end
+        end
+        LayWaiting(taken)
+    elseif placesRetryAt ~= nil and now >= placesRetryAt then
+        AskForPlaces()
+    end
 end
 
 local function MakeViewer(name, pages, width, height, place)
@@ -905,20 +1142,55 @@ local function MakeViewer(name, pages, width, height, place)
     return widget:GetID()
 end
 
+-- The pages that came before their document's place: laid once it is known.
+local function LayWaitingPages(document)
+    local entry = SAMPLE_DOCUMENTS[document]
+    local waiting = entry.waiting or {}
+    entry.waiting = nil
+    for _, resource in ipairs(waiting) do
+        TAddPageToDocument(document, resource)
+    end
+    if entry.ended then
+        entry.ended = nil
+        TEndDocument(document)
+    end
+end
+
+-- A placeholder that gave way to its document, by id: the document that
+-- took over its place, or its wait for one.
+local placeTakenOver = {}
+
 function TCreateADocument(name, pages, width, height, earlier, origin, kind, alpha)
     -- The placeholder made when the file arrived gives way to the document,
-    -- which takes its place.
-    local place = nil
+    -- which takes its place, or its wait for one, under the same key.
+    local before = nil
     if earlier ~= nil and earlier ~= 0 and SAMPLE_DOCUMENTS[earlier] ~= nil then
-        place = SAMPLE_DOCUMENTS[earlier].place
+        before = SAMPLE_DOCUMENTS[earlier]
+    end
+    local document = MakeViewer(name, pages, width, height, before ~= nil and before.place or nil)
+    if before ~= nil then
+        SAMPLE_DOCUMENTS[document].key = before.key
+        placeTakenOver[earlier] = document
         SAMPLE_DOCUMENTS[earlier] = nil
         TDeleteItem(earlier)
+        return document
     end
-    if place == nil then
-        SAMPLE_DOCUMENT_COUNT = SAMPLE_DOCUMENT_COUNT + 1
-        place = StackPlace(SAMPLE_DOCUMENT_COUNT)
-    end
-    return MakeViewer(name, pages, width, height, place)
+    local key = tostring(document)
+    SAMPLE_DOCUMENTS[document].key = key
+    TakePlace(function(place)
+        local holder = document
+        while placeTakenOver[holder] ~= nil do
+            holder = placeTakenOver[holder]
+        end
+        local entry = SAMPLE_DOCUMENTS[holder]
+        if entry == nil then
+            return nil
+        end
+        entry.place = place
+        LayWaitingPages(holder)
+        return key
+    end)
+    return document
 end
 
 -- A document laid out again where it was, at most its former size.
@@ -926,23 +1198,18 @@ function TDeployADocument(name, x, y, w, h, pages, width, height, kind, alpha)
     return MakeViewer(name, pages, width, height, { x = x, y = y, width = w, height = h })
 end
 
--- A page, a pasted picture or a screen capture lands at most half the view
--- wide and half of it high, and within its stack's place, its proportions
--- kept: the board stays in sight beside it, and the wheel zooms in on it.
--- The size is the item's, so every participant's table shows it alike.
+-- A page, a pasted picture or a screen capture lands within its stack's
+-- place, at most its own size, its proportions kept: the board stays in
+-- sight beside it, and the wheel zooms in on it. The size comes from the
+-- table's coordinates, not from anybody's view, and is the item's, so every
+-- participant's table shows it alike.
 local function LandingSize(bitmap, place)
     local width = bitmap:GetWidth()
     local height = bitmap:GetHeight()
     if width <= 0 or height <= 0 then
         return nil
     end
-    local camera = TableCamera()
-    local scale = camera ~= nil and camera:GetScale() or 1
-    if scale <= 0 then
-        scale = 1
-    end
-    local renderer = ZEK.Renderer()
-    local factor = math.min(1, renderer:GetWidth() / 2 / scale / width, renderer:GetHeight() / 2 / scale / height)
+    local factor = 1
     if place.width ~= nil and place.width > 0 and place.height ~= nil and place.height > 0 then
         factor = math.min(factor, place.width / width, place.height / height)
     end
@@ -954,10 +1221,17 @@ function TAddPageToDocument(document, resource)
     if entry == nil then
         return false
     end
+    if entry.place == nil then
+        entry.waiting = entry.waiting or {}
+        table.insert(entry.waiting, resource)
+        return true
+    end
     local page = ViewerPage(0, true)
     page:SetClass("ViewerPage")
     page.MemberStrings.document = tostring(document)
     page.MemberStrings.page = tostring(entry.pages + 1)
+    -- Whoever takes the document away frees its place by this key.
+    page.MemberStrings.place = entry.key or tostring(document)
     local bitmap = ZEK.Bitmap(resource)
     page:AddBitmap(bitmap)
     local width, height = LandingSize(bitmap, entry.place)
@@ -978,8 +1252,10 @@ function TAddPageToDocument(document, resource)
         local x, y = TSceneToScreen(SAMPLE_SCENE, entry.place.x, entry.place.y)
         local middleX, middleY = TSceneToScreen(SAMPLE_SCENE, 0, 0)
         if x ~= nil and middleX ~= nil then
-            TLog(string.format("Sample > document %d stacked at %d, %d, the board's middle at %d, %d, in a view of %dx%d",
-                document, x, y, middleX, middleY, ZEK.Renderer():GetWidth(), ZEK.Renderer():GetHeight()))
+            TLog(string.format("Sample > document %d stacked at %d, %d, the board's middle at %d, %d, in a view of %dx%d"
+                .. ", place %d at %d, %d on the table", document, x, y, middleX, middleY, ZEK.Renderer():GetWidth(),
+                ZEK.Renderer():GetHeight(), entry.place.slot or 0, math.floor(entry.place.x + 0.5),
+                math.floor(entry.place.y + 0.5)))
         end
     end
     return true
@@ -987,6 +1263,10 @@ end
 
 function TEndDocument(document)
     local entry = SAMPLE_DOCUMENTS[document]
+    if entry ~= nil and entry.place == nil then
+        entry.ended = true
+        return
+    end
     local top = TopPage(tostring(document))
     TLog(string.format("Sample > document %d complete with %d pages, page %s on top", document,
         entry ~= nil and entry.pages or 0, top ~= nil and top.MemberStrings.page or "none"))
@@ -1012,8 +1292,14 @@ function TCreateATxtDoc(name, text)
         TellRefusal("This text cannot be shown on the table: the font of its note is missing.")
         return 0
     end
-    SAMPLE_DOCUMENT_COUNT = SAMPLE_DOCUMENT_COUNT + 1
-    local place = StackPlace(SAMPLE_DOCUMENT_COUNT)
+    TakePlace(function(place)
+        return LayTheNote(font, text, place, name)
+    end)
+    return 0
+end
+
+-- The note's paper and text in its place; its key is the paper's.
+function LayTheNote(font, text, place, name)
     local width = math.min(place.width, SAMPLE_NOTE_WIDTH)
     local paper = Postit(0, true)
     paper:SetClass("Postit")
@@ -1039,7 +1325,7 @@ function TCreateATxtDoc(name, text)
     paper.MemberTexts.text = note
     local x, y = TSceneToScreen(SAMPLE_SCENE, place.x, place.y)
     TLog(string.format("Sample > note of %d characters at %d, %d", string.len(text), x or 0, y or 0))
-    return note:GetID()
+    return "note " .. paper:GetID()
 end
 
 -- A refusal of what the person dropped or pasted, told to them in a box;
