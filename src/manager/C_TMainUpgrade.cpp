@@ -272,15 +272,17 @@ bool C_TMain::InstallPackage(const QString& file, const QString& temporary, cons
     QString version;
     const bool versioned = GetRccVersion(temporary, versionPath, false, version) && !version.isEmpty();
     // A damaged download never takes the place of a package, working or not.
-    const bool usable = C_TRccCheck::IsSoundFile(temporary) && (versioned || !replacesWorking);
+    bool tooLarge = false;
+    const bool usable = C_TRccCheck::IsSoundFile(temporary, nullptr, &tooLarge) && (versioned || !replacesWorking);
     C_TRccManager::Unregister(temporary);
     // The installed file steps aside until the download has taken its place.
     const QString previous = file + QStringLiteral(".previous");
     QFile::remove(previous);
     const bool hadFile = QFile::exists(file);
     bool swapped = usable && (!hadFile || QFile::rename(file, previous));
-    C_TBoundedExtractor::e_TCause cause =
-        usable ? C_TBoundedExtractor::e_TCause::Unwritable : C_TBoundedExtractor::e_TCause::Damaged;
+    C_TBoundedExtractor::e_TCause cause = usable     ? C_TBoundedExtractor::e_TCause::Unwritable
+                                          : tooLarge ? C_TBoundedExtractor::e_TCause::TooLarge
+                                                     : C_TBoundedExtractor::e_TCause::Damaged;
     if (swapped && !QFile::copy(temporary, file)) {
         QFile::remove(file);
         // The copy's own error names no cause: a disk with less room than

@@ -184,9 +184,15 @@ bool C_TBoundedExtractor::WriteChunk(QFileDevice& out, const char* data, qint64 
 {
     if (size == 0)
         return true;
-    if (out.write(data, size) != size) {
-        Fail(WriteFault(out), QStringLiteral("cannot write ") + out.errorString());
-        return false;
+    // A disk that fills up takes part of a write without an error: the
+    // rest, written again, meets the disk's own error.
+    for (qint64 done = 0; done < size;) {
+        const qint64 written = out.write(data + done, size - done);
+        if (written <= 0) {
+            Fail(WriteFault(out), QStringLiteral("cannot write ") + out.errorString());
+            return false;
+        }
+        done += written;
     }
     m_written += size;
     m_workDone.fetch_add(size, std::memory_order_relaxed);

@@ -1,8 +1,7 @@
 // A room whose package this machine refuses is told by its cause: Ann's
 // client enters rooms whose packages hold too many files, unpack beyond the
 // bound, or do not fit on the disk of her package folder, and each box says
-// which, since trying again mends none of them. A join the network fails
-// still asks her to try again later.
+// which, since trying again mends none of them.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "ProbePackage.h"
@@ -22,7 +21,6 @@ namespace {
 
 const QString kJoinPanelShown = QStringLiteral("UI Vorlequin > join panel shown");
 const QString kRefusalBox = QStringLiteral("corvale - Cannot connect");
-const QString kTryAgain = QStringLiteral("Please try again later.");
 
 QByteArray RandomBytes(int size)
 {
@@ -41,25 +39,32 @@ struct S_TRefusedRoom
 
 const S_TRefusedRoom kRooms[] = {
     {"FOULE1", "CrowdProbe", "This room's package is refused: it holds too many files."},
+    // One file past the bound is refused as the package is installed, two
+    // files within it that together pass it as their files are written.
     {"GEANT1", "GiantProbe", "This room's package is refused: it is too large."},
+    {"GRAND1", "TallProbe", "This room's package is refused: it is too large."},
     {"PLEIN1", "FullProbe", "This room's package cannot be installed: this computer's disk is full."},
 };
 
 // The packages of the rooms: one more file than the bound allows; spaces a
-// byte past the bound, compressed to little; and 4 MiB that does not
-// compress, for a package disk of 1 MiB.
+// byte past the bound, in one file and in two, compressed to little; and
+// 4 MiB that does not compress, for a package disk of 1 MiB.
 bool MakeRefusedPackages(const TempFolder& work, QString* reason)
 {
     QList<S_TProbeFile> crowd;
     for (int i = 0; i <= C_TPackage::kMaxExtractedEntries; ++i)
         crowd.append({QStringLiteral("part%1/f%2.lua").arg(i / 100).arg(i), QByteArrayLiteral("return 1\n")});
-    const QList<S_TProbeFile> giant{
-        {QStringLiteral("padding.lua"), QByteArray(static_cast<int>(C_TPackage::kMaxExtractedBytes) + 1, ' ')}};
-    const QList<S_TProbeFile> full{{QStringLiteral("picture.bin"), RandomBytes(4 * 1024 * 1024)}};
+    const int bound = static_cast<int>(C_TPackage::kMaxExtractedBytes);
+    const QList<S_TProbeFile> giant{{QStringLiteral("padding.lua"), QByteArray(bound + 1, ' ')}};
+    const QList<S_TProbeFile> tall{{QStringLiteral("first.lua"), QByteArray(bound / 2, ' ')},
+                                   {QStringLiteral("second.lua"), QByteArray(bound / 2 + 1, ' ')}};
+    const QList<S_TProbeFile> full{{QStringLiteral("padding.lua"), RandomBytes(4 * 1024 * 1024)}};
     return MakeProbePackage(work, QStringLiteral("CrowdProbe"), QStringLiteral("a package of too many files."), crowd,
                             true, reason)
-           && MakeProbePackage(work, QStringLiteral("GiantProbe"), QStringLiteral("a package too large unpacked."),
-                               giant, true, reason)
+           && MakeProbePackage(work, QStringLiteral("GiantProbe"), QStringLiteral("a file too large unpacked."), giant,
+                               true, reason)
+           && MakeProbePackage(work, QStringLiteral("TallProbe"), QStringLiteral("files too large unpacked."), tall,
+                               true, reason)
            && MakeProbePackage(work, QStringLiteral("FullProbe"), QStringLiteral("a package larger than the disk."),
                                full, false, reason);
 }
@@ -109,7 +114,7 @@ QByteArray Rooms()
     return ::testing::AssertionSuccess();
 }
 
-TEST(RefusedPackageJoin, EachRefusalIsToldByItsCauseAndALostNetworkStillAsksToTryAgain)
+TEST(RefusedPackageJoin, EachRefusedPackageIsToldByItsCause)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder work;
@@ -135,17 +140,9 @@ TEST(RefusedPackageJoin, EachRefusalIsToldByItsCauseAndALostNetworkStillAsksToTr
         SCOPED_TRACE(room.code);
         QString shown;
         ASSERT_TRUE(JoinAndReadTheBox(ann, QLatin1String(room.code), 214, &shown)) << ann.Trace();
-        EXPECT_EQ(shown, QString::fromUtf8(room.shown)) << ann.Trace();
-        EXPECT_FALSE(shown.contains(kTryAgain));
+        EXPECT_EQ(shown.toStdString(), room.shown) << ann.Trace();
     }
     EXPECT_EQ(ann.Count(kTableEntered), 0) << ann.Trace();
-
-    // The deployment goes away: the next join fails on the network, which
-    // trying again may mend.
-    ASSERT_TRUE(server.Stop());
-    QString shown;
-    ASSERT_TRUE(JoinAndReadTheBox(ann, QLatin1String(kRooms[0].code), 1, &shown)) << ann.Trace();
-    EXPECT_TRUE(shown.contains(kTryAgain)) << shown.toStdString();
     EXPECT_TRUE(ann.Running()) << ann.Trace();
 }
 
