@@ -879,6 +879,26 @@ Please try again later.</translation>
         <translation>The room&apos;s update failed. Please try again later.</translation>
     </message>
     <message>
+        <source>Le package de cette salle est refusé : il contient trop de fichiers.</source>
+        <translation>This room&apos;s package is refused: it holds too many files.</translation>
+    </message>
+    <message>
+        <source>Le package de cette salle est refusé : il est trop volumineux.</source>
+        <translation>This room&apos;s package is refused: it is too large.</translation>
+    </message>
+    <message>
+        <source>Le package de cette salle est refusé : il est endommagé.</source>
+        <translation>This room&apos;s package is refused: it is damaged.</translation>
+    </message>
+    <message>
+        <source>Le package de cette salle ne peut pas être installé : le disque de cet ordinateur est plein.</source>
+        <translation>This room&apos;s package cannot be installed: this computer&apos;s disk is full.</translation>
+    </message>
+    <message>
+        <source>Le package de cette salle ne peut pas être installé : cet ordinateur refuse d&apos;écrire ses fichiers.</source>
+        <translation>This room&apos;s package cannot be installed: this computer refuses to write its files.</translation>
+    </message>
+    <message>
         <source>Vous n&apos;êtes pas authorisé à rentrer dans cette salle.</source>
         <translation>You are not allowed to enter this room.</translation>
     </message>

@@ -477,6 +477,26 @@ Veuillez réessayer plus tard.</translation>
         <translation>La mise à jour de la salle a échouée. Veuillez réesayer plus tard.</translation>
     </message>
     <message>
+        <source>Le package de cette salle est refusé : il contient trop de fichiers.</source>
+        <translation>Le package de cette salle est refusé : il contient trop de fichiers.</translation>
+    </message>
+    <message>
+        <source>Le package de cette salle est refusé : il est trop volumineux.</source>
+        <translation>Le package de cette salle est refusé : il est trop volumineux.</translation>
+    </message>
+    <message>
+        <source>Le package de cette salle est refusé : il est endommagé.</source>
+        <translation>Le package de cette salle est refusé : il est endommagé.</translation>
+    </message>
+    <message>
+        <source>Le package de cette salle ne peut pas être installé : le disque de cet ordinateur est plein.</source>
+        <translation>Le package de cette salle ne peut pas être installé : le disque de cet ordinateur est plein.</translation>
+    </message>
+    <message>
+        <source>Le package de cette salle ne peut pas être installé : cet ordinateur refuse d&apos;écrire ses fichiers.</source>
+        <translation>Le package de cette salle ne peut pas être installé : cet ordinateur refuse d&apos;écrire ses fichiers.</translation>
+    </message>
+    <message>
         <source>Vous n&apos;êtes pas authorisé à rentrer dans cette salle.</source>
         <translation>Vous n&apos;êtes pas authorisé à rentrer dans cette salle.</translation>
     </message>

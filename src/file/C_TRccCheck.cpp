@@ -86,7 +86,7 @@ quint64 ZstdContentSize(const C_TBytes& bytes, quint64 at, quint64 length)
 
 // A file node's data block: its 32-bit length and bytes inside the file,
 // and a compressed block no larger unpacked than the bound.
-bool SoundData(const C_TBytes& bytes, quint64 dataStart, quint32 offset, quint16 flags, QString* reason)
+bool SoundData(const C_TBytes& bytes, quint64 dataStart, quint32 offset, quint16 flags, QString* reason, bool* tooLarge)
 {
     const quint64 at = dataStart + offset;
     if (!bytes.Holds(at, 4))
@@ -102,8 +102,11 @@ bool SoundData(const C_TBytes& bytes, quint64 dataStart, quint32 offset, quint16
     } else if ((flags & kCompressedZstd) != 0) {
         unpacked = ZstdContentSize(bytes, at + 4, length);
     }
-    if (unpacked > C_TRccCheck::kMaxUnpackedBytes)
+    if (unpacked > C_TRccCheck::kMaxUnpackedBytes) {
+        if (tooLarge != nullptr)
+            *tooLarge = true;
         return Refuse(reason, QStringLiteral("a compressed block claims %1 bytes").arg(unpacked));
+    }
     return true;
 }
 
@@ -131,7 +134,7 @@ bool SoundName(const C_TBytes& bytes, quint64 namesStart, quint32 offset, QStrin
 
 } // namespace
 
-bool C_TRccCheck::IsSound(const unsigned char* data, std::size_t size, QString* reason)
+bool C_TRccCheck::IsSound(const unsigned char* data, std::size_t size, QString* reason, bool* tooLarge)
 {
     const C_TBytes bytes(data, size);
     if (!bytes.Holds(0, 20) || data[0] != 'q' || data[1] != 'r' || data[2] != 'e' || data[3] != 's')
@@ -172,7 +175,7 @@ bool C_TRccCheck::IsSound(const unsigned char* data, std::size_t size, QString* 
         if ((flags & kDirectory) == 0) {
             if (node == 0)
                 return Refuse(reason, QStringLiteral("a root that is no directory"));
-            if (!SoundData(bytes, dataStart, bytes.Be32(at + 10), flags, reason))
+            if (!SoundData(bytes, dataStart, bytes.Be32(at + 10), flags, reason, tooLarge))
                 return false;
             continue;
         }
@@ -192,7 +195,7 @@ bool C_TRccCheck::IsSound(const unsigned char* data, std::size_t size, QString* 
     return true;
 }
 
-bool C_TRccCheck::IsSoundFile(const QString& path, QString* reason)
+bool C_TRccCheck::IsSoundFile(const QString& path, QString* reason, bool* tooLarge)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -201,8 +204,8 @@ bool C_TRccCheck::IsSoundFile(const QString& path, QString* reason)
     if (size <= 0)
         return Refuse(reason, QStringLiteral("empty"));
     if (const uchar* mapped = file.map(0, size))
-        return IsSound(mapped, static_cast<std::size_t>(size), reason);
+        return IsSound(mapped, static_cast<std::size_t>(size), reason, tooLarge);
     const QByteArray bytes = file.readAll();
     return IsSound(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::size_t>(bytes.size()),
-                   reason);
+                   reason, tooLarge);
 }

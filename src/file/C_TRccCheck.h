@@ -21,8 +21,11 @@ public:
     // stay far below): a claim beyond it is damage, not content.
     static constexpr quint32 kMaxUnpackedBytes = 256U * 1024U * 1024U;
 
-    // Whether the bytes form a sound package; reason says why not.
-    static bool IsSound(const unsigned char* data, std::size_t size, QString* reason = nullptr);
+    // Whether the bytes form a sound package; reason says why not, and
+    // tooLarge whether it was a block claiming more than the bound (else
+    // the package is damaged).
+    static bool IsSound(const unsigned char* data, std::size_t size, QString* reason = nullptr,
+                        bool* tooLarge = nullptr);
     // The same for a file; an unreadable file is not sound.
-    static bool IsSoundFile(const QString& path, QString* reason = nullptr);
+    static bool IsSoundFile(const QString& path, QString* reason = nullptr, bool* tooLarge = nullptr);
 };

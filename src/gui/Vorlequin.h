@@ -467,6 +467,7 @@ public:
     bool m_contactServerUp = false;         // message 9
     bool m_versionWarningArmed = true;      // the version box of message 9, once a run
     bool m_serversUnreachableShown = false; // the generic box of message 14, once a run
+    QString m_joinEndRefusal;               // the cause message 13 carries: why the package was refused
     bool m_firstStart = false;              // an account or its room was just made
     bool m_soundsRegistered = false;
     // Open admission questions: box id -> user id.

@@ -1,6 +1,6 @@
 // Vorlequin: the second halves of the join messages (12, 13, 14, 19, 44, 90):
-// join failures, the invitation link, entry requests, progress and the room
-// password.
+// join failures (a refused package told by its cause), the invitation link,
+// entry requests, progress and the room password.
 #include "global/CoreMessageIds.h"
 #include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
@@ -10,6 +10,7 @@
 #include "gui/TTranslator.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TRoomConnector.h"
 #include "ui_Vorlequin.h"
 #include "utils/LogMacros.h"
 
@@ -51,6 +52,33 @@ const char* JoinErrorText(qint64 code)
     }
 }
 
+// The text of a package refused for a cause trying again does not mend,
+// by the cause the join's end carries (C_TRoomConnector::RefusalKey); null
+// for none, which keeps the code's own text.
+const char* RefusalText(const QString& cause)
+{
+    const struct
+    {
+        C_TBoundedExtractor::e_TCause cause;
+        const char* text;
+    } texts[] = {
+        {C_TBoundedExtractor::e_TCause::TooManyEntries,
+         "Le package de cette salle est refusé : il contient trop de fichiers."},
+        {C_TBoundedExtractor::e_TCause::TooLarge, "Le package de cette salle est refusé : il est trop volumineux."},
+        {C_TBoundedExtractor::e_TCause::Damaged, "Le package de cette salle est refusé : il est endommagé."},
+        {C_TBoundedExtractor::e_TCause::DiskFull,
+         "Le package de cette salle ne peut pas être installé : le disque de cet ordinateur est plein."},
+        {C_TBoundedExtractor::e_TCause::Unwritable,
+         "Le package de cette salle ne peut pas être installé : cet ordinateur refuse d'écrire ses fichiers."},
+    };
+    if (cause.isEmpty())
+        return nullptr;
+    for (const auto& entry : texts)
+        if (C_TRoomConnector::RefusalKey(entry.cause) == cause)
+            return entry.text;
+    return nullptr;
+}
+
 } // namespace
 
 void Vorlequin::ShowJoinFailure(int id, qint64 code)
@@ -58,8 +86,12 @@ void Vorlequin::ShowJoinFailure(int id, qint64 code)
     if (code == 0)
         return;
     constexpr qint64 kNoBox = 5;
+    constexpr qint64 kPackageFailed = 214;
+    const char* refusal = id == CORE_MSG_JOIN_END && code == kPackageFailed ? RefusalText(m_joinEndRefusal) : nullptr;
     QString text;
-    if (const char* known = JoinErrorText(code)) {
+    if (refusal != nullptr) {
+        text = TranslatedJoin(refusal);
+    } else if (const char* known = JoinErrorText(code)) {
         text = TranslatedJoin(known);
     } else if (code != kNoBox && (id == CORE_MSG_JOIN_END || !m_serversUnreachableShown)) {
         text = TranslatedJoin("Erreur, impossible de joindre les serveurs %1.\nVeuillez contacter le support à "

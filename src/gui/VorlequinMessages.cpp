@@ -167,6 +167,7 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         m_inMeeting = true;
         m_meetingCode = text;
         break;
+    case CORE_MSG_JOIN_END: m_joinEndRefusal = text; break;
     case CORE_MSG_ASK_TO_ENTER: m_pendingEntries.insert(value, text); break;
     case CORE_MSG_ASK_CONTACT_ADD:
     case CORE_MSG_AUTO_CONTACT_ADD: m_contactRequest = text; break;

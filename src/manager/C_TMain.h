@@ -3,6 +3,7 @@
 #include "global/I_TCore.h"
 #include "network/S_TRooms.h"
 #include "network/s_TPackageInfo.h"
+#include "utils/C_TBoundedExtractor.h"
 #include "utils/C_TByteArray.h"
 #include "utils/C_TConfFile.h"
 #include "utils/C_TStringHash.h"
@@ -790,7 +791,10 @@ public:
     // every participant; false when there is none (or no table).
     bool Undo();
     bool Redo();
-    bool TestUpgradePackage(const QString& package, bool& updated);
+    // False when a newer package came that this machine cannot put in the
+    // place of none working; refusal, when given, then says why (none when
+    // the fault is of no kind a person is told of).
+    bool TestUpgradePackage(const QString& package, bool& updated, C_TBoundedExtractor::e_TCause* refusal = nullptr);
 
     // --- Join targets and session state ------------------------------------------
     QString m_packageToOpen;
@@ -897,8 +901,10 @@ private:
     // package (replacesWorking) is never replaced by a file that is no
     // resource package with a version: false, file untouched. wasMounted:
     // file is mounted now.
+    // refusal, when given, says why an install failed: the download damaged
+    // (no package, or none with a version), or the disk full or unwritable.
     static bool InstallPackage(const QString& file, const QString& temporary, const QString& versionPath,
-                               bool wasMounted, bool replacesWorking);
+                               bool wasMounted, bool replacesWorking, C_TBoundedExtractor::e_TCause* refusal = nullptr);
     // The restart notice after an update that could not take effect at once.
     void RestartNotice();
 };

@@ -192,9 +192,11 @@ void C_TMain::CheckLangRessources(const QString& userFolder)
     C_TRccManager::Unregister(mainPackage);
 }
 
-bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
+bool C_TMain::TestUpgradePackage(const QString& package, bool& updated, C_TBoundedExtractor::e_TCause* refusal)
 {
     updated = false;
+    if (refusal != nullptr)
+        *refusal = C_TBoundedExtractor::e_TCause::None;
     const C_TPathManager* paths = C_TPathManager::getInstance();
     C_TVorlBE* backend = C_TVorlBE::getInstance();
     // The name comes from the backend's join answer and names a file.
@@ -214,13 +216,14 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
         return true;
     bool restart = false;
     bool replaced = false;
+    C_TBoundedExtractor::e_TCause cause = C_TBoundedExtractor::e_TCause::Unwritable;
     if (!unwritten) {
         // A copy still mounted keeps serving the old files until the next start.
         if (readable && !C_TRccManager::Unregister(file)) {
             LOG_WARNING(QStringLiteral("QResource::unregisterResource ") + package + QStringLiteral(" FAILED"));
             restart = true;
         }
-        replaced = InstallPackage(file, download, versionPath, false, readable);
+        replaced = InstallPackage(file, download, versionPath, false, readable, &cause);
         if (!replaced && readable)
             C_TRccManager::Register(file);
     }
@@ -230,7 +233,11 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
     if (restart)
         RestartNotice();
     // Refused bytes leave a working package in place, and the join goes on with it.
-    return replaced || readable;
+    if (replaced || readable)
+        return true;
+    if (refusal != nullptr)
+        *refusal = cause;
+    return false;
 }
 
 void C_TMain::UnloadPackageRessources()

@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QStorageInfo>
 
 namespace {
 
@@ -262,7 +263,7 @@ bool C_TMain::GetRccVersion(const QString& file, const QString& versionPath, boo
 }
 
 bool C_TMain::InstallPackage(const QString& file, const QString& temporary, const QString& versionPath, bool wasMounted,
-                             bool replacesWorking)
+                             bool replacesWorking, C_TBoundedExtractor::e_TCause* refusal)
 {
     // The download is read alone: while mounted, the installed copy answers
     // the same resource paths.
@@ -271,15 +272,24 @@ bool C_TMain::InstallPackage(const QString& file, const QString& temporary, cons
     QString version;
     const bool versioned = GetRccVersion(temporary, versionPath, false, version) && !version.isEmpty();
     // A damaged download never takes the place of a package, working or not.
-    const bool usable = C_TRccCheck::IsSoundFile(temporary) && (versioned || !replacesWorking);
+    bool tooLarge = false;
+    const bool usable = C_TRccCheck::IsSoundFile(temporary, nullptr, &tooLarge) && (versioned || !replacesWorking);
     C_TRccManager::Unregister(temporary);
     // The installed file steps aside until the download has taken its place.
     const QString previous = file + QStringLiteral(".previous");
     QFile::remove(previous);
     const bool hadFile = QFile::exists(file);
     bool swapped = usable && (!hadFile || QFile::rename(file, previous));
+    C_TBoundedExtractor::e_TCause cause = usable     ? C_TBoundedExtractor::e_TCause::Unwritable
+                                          : tooLarge ? C_TBoundedExtractor::e_TCause::TooLarge
+                                                     : C_TBoundedExtractor::e_TCause::Damaged;
     if (swapped && !QFile::copy(temporary, file)) {
         QFile::remove(file);
+        // The copy's own error names no cause: a disk with less room than
+        // the download (still beside it) is a full one.
+        const QStorageInfo disk(QFileInfo(file).absolutePath());
+        if (disk.isValid() && disk.bytesAvailable() < QFileInfo(temporary).size())
+            cause = C_TBoundedExtractor::e_TCause::DiskFull;
         if (hadFile)
             QFile::rename(previous, file);
         swapped = false;
@@ -289,6 +299,8 @@ bool C_TMain::InstallPackage(const QString& file, const QString& temporary, cons
     if (!swapped) {
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + file
                   + (usable ? QStringLiteral(" cannot be replaced") : QStringLiteral(" refused: no package version")));
+        if (refusal != nullptr)
+            *refusal = cause;
         if (wasMounted)
             C_TRccManager::Register(file);
         return false;

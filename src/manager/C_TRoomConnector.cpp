@@ -73,6 +73,19 @@ void C_TRoomConnector::SetPasswordPrompt(PasswordPrompt prompt)
     Prompt() = std::move(prompt);
 }
 
+QString C_TRoomConnector::RefusalKey(C_TBoundedExtractor::e_TCause cause)
+{
+    switch (cause) {
+    case C_TBoundedExtractor::e_TCause::TooManyEntries: return QStringLiteral("too-many-files");
+    case C_TBoundedExtractor::e_TCause::TooLarge: return QStringLiteral("too-large");
+    case C_TBoundedExtractor::e_TCause::Damaged: return QStringLiteral("damaged");
+    case C_TBoundedExtractor::e_TCause::DiskFull: return QStringLiteral("disk-full");
+    case C_TBoundedExtractor::e_TCause::Unwritable: return QStringLiteral("unwritable");
+    case C_TBoundedExtractor::e_TCause::None: break;
+    }
+    return QString();
+}
+
 C_TRoomConnector::C_TRoomConnector(const S_TRooms& room, const QString& link, const QString& code,
                                    const QString& packageKey)
     : m_packageKey(packageKey)
@@ -113,6 +126,7 @@ bool C_TRoomConnector::JoinTheRoom(const QString& password)
             m_errorCode = 1;
     }
     m_password = password;
+    m_refusal = C_TBoundedExtractor::e_TCause::None;
     SendCore(CORE_MSG_SHOW_PAGE, 5, QString());
     Progress(0);
     if (core != nullptr)
@@ -271,7 +285,7 @@ bool C_TRoomConnector::Step4_UpdateThePackage()
     if (core == nullptr)
         return true;
     bool updated = false;
-    if (!core->TestUpgradePackage(m_packageKey, updated)) {
+    if (!core->TestUpgradePackage(m_packageKey, updated, &m_refusal)) {
         m_errorCode = 214;
         return false;
     }
@@ -362,6 +376,8 @@ bool C_TRoomConnector::Step5_SetupBeforeStartSession()
         return false;
     }
     if (!core->StartScript(m_packageKey)) {
+        if (I_TPackageManager* packages = I_TPackageManager::getInstance())
+            m_refusal = packages->LoadRefusal();
         m_errorCode = 214;
         return false;
     }
@@ -451,7 +467,11 @@ bool C_TRoomConnector::ProcessFailed()
         return JoinTheRoom(m_password);
     }
     SendCore(CORE_MSG_SHOW_PAGE, 6, QStringLiteral(""));
-    SendCore(CORE_MSG_JOIN_END, m_errorCode, QString());
+    const QString refusal = m_errorCode == 214 ? RefusalKey(m_refusal) : QString();
+    if (!refusal.isEmpty())
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > the room's package ") + m_packageKey
+                  + QStringLiteral(" is refused: ") + refusal);
+    SendCore(CORE_MSG_JOIN_END, m_errorCode, refusal);
     SendCore(CORE_MSG_LEAVE_MEETING, 0, QString());
     C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_chatManager != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/s_TSessionServers.h"
+#include "utils/C_TBoundedExtractor.h"
 #include "zek/C_ZEKRoomItem.h"
 
 #include <QString>
@@ -20,7 +21,10 @@
 // network, servers unreachable or refusing the login), 5 (a password was
 // needed and none given), 214 (the table's package could not be updated or
 // started), 215 (the room's package changed while it was updated), 217 (this
-// machine does not hold the table's package).
+// machine does not hold the table's package). A 214 whose package was refused
+// (too many files, too large, damaged) or could not be written (the disk
+// full or unwritable) carries that cause in the text of its join end, as
+// RefusalKey names it: the window tells it, since trying again mends none.
 class C_TRoomConnector
 {
 public:
@@ -29,6 +33,9 @@ public:
     // cancels the join.
     using PasswordPrompt = std::function<QString()>;
     static void SetPasswordPrompt(PasswordPrompt prompt);
+    // The join end's text for a refusal: "too-many-files", "too-large",
+    // "damaged", "disk-full" or "unwritable"; empty for none.
+    static QString RefusalKey(C_TBoundedExtractor::e_TCause cause);
 
     C_TRoomConnector(const S_TRooms& room, const QString& link, const QString& code, const QString& packageKey);
     C_TRoomConnector(const C_TRoomConnector&) = delete;
@@ -74,6 +81,8 @@ private:
     s_TSessionServers m_servers;
     QString m_sessionToken;
     int m_errorCode = 0;
+    // Why the package step failed, with 214.
+    C_TBoundedExtractor::e_TCause m_refusal = C_TBoundedExtractor::e_TCause::None;
     QString m_packageKey;
     QString m_password;
     C_ZEKRoomItem m_room;

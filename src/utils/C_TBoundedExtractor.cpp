@@ -13,6 +13,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -26,6 +27,25 @@ constexpr qint64 kClaimBytes = 4;
 
 // What making a file or a folder weighs in the progress, in bytes.
 constexpr qint64 kEntryWork = 4096;
+
+// The cause of a write the file system refused: Qt names a full disk by
+// its own error, and the other errors by the system's text of their number.
+C_TBoundedExtractor::e_TCause WriteFault(const QFileDevice& out)
+{
+    const QString text = out.errorString();
+    const bool full = out.error() == QFileDevice::ResourceError || text == qt_error_string(ENOSPC)
+                      || text == qt_error_string(EDQUOT) || text == qt_error_string(EFBIG);
+    return full ? C_TBoundedExtractor::e_TCause::DiskFull : C_TBoundedExtractor::e_TCause::Unwritable;
+}
+
+// The cause of a folder the file system did not make, read from errno at
+// once, before anything else may change it.
+C_TBoundedExtractor::e_TCause FolderFault()
+{
+    const int error = errno;
+    return error == ENOSPC || error == EDQUOT ? C_TBoundedExtractor::e_TCause::DiskFull
+                                              : C_TBoundedExtractor::e_TCause::Unwritable;
+}
 
 enum class e_TKind
 {
@@ -71,14 +91,16 @@ void C_TBoundedExtractor::EntryDone()
     m_workDone.fetch_add(kEntryWork, std::memory_order_relaxed);
 }
 
-C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Refuse(const QString& reason)
+C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Refuse(e_TCause cause, const QString& reason)
 {
+    m_cause = cause;
     m_reason = reason;
     return e_TResult::Refused;
 }
 
-C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Fail(const QString& reason)
+C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Fail(e_TCause cause, const QString& reason)
 {
+    m_cause = cause;
     m_reason = reason;
     return e_TResult::Failed;
 }
@@ -132,19 +154,19 @@ bool C_TBoundedExtractor::List(const QString& source, const QString& endings, QL
                         break;
                     }
                     if (resource.data() == nullptr || entry.claim < 0) {
-                        m_reason = QStringLiteral("a damaged entry: ") + entry.relative;
+                        Refuse(e_TCause::Damaged, QStringLiteral("a damaged entry: ") + entry.relative);
                         return false;
                     }
                     hash.addData(reinterpret_cast<const char*>(resource.data()), static_cast<int>(resource.size()));
                 }
             }
             if (++count > m_maxEntries) {
-                m_reason = QStringLiteral("more than %1 files and folders").arg(m_maxEntries);
+                Refuse(e_TCause::TooManyEntries, QStringLiteral("more than %1 files and folders").arg(m_maxEntries));
                 return false;
             }
             claimed += entry.claim;
             if (claimed > m_maxBytes) {
-                m_reason = QStringLiteral("more than %1 bytes unpacked").arg(m_maxBytes);
+                Refuse(e_TCause::TooLarge, QStringLiteral("more than %1 bytes unpacked").arg(m_maxBytes));
                 return false;
             }
             hash.addData(entry.relative.toUtf8());
@@ -158,26 +180,40 @@ bool C_TBoundedExtractor::List(const QString& source, const QString& endings, QL
     return true;
 }
 
-bool C_TBoundedExtractor::WriteChunk(QIODevice& out, const char* data, qint64 size)
+bool C_TBoundedExtractor::WriteChunk(QFileDevice& out, const char* data, qint64 size)
 {
     if (size == 0)
         return true;
-    if (out.write(data, size) != size) {
-        m_reason = QStringLiteral("cannot write ") + out.errorString();
-        return false;
+    // A disk that fills up takes part of a write without an error: the
+    // rest, written again, meets the disk's own error.
+    for (qint64 done = 0; done < size;) {
+        const qint64 written = out.write(data + done, size - done);
+        if (written <= 0) {
+            Fail(WriteFault(out), QStringLiteral("cannot write ") + out.errorString());
+            return false;
+        }
+        done += written;
     }
     m_written += size;
     m_workDone.fetch_add(size, std::memory_order_relaxed);
     return true;
 }
 
+C_TBoundedExtractor::e_TResult C_TBoundedExtractor::MakeFolder(const QString& path)
+{
+    if (ForceDirectory(path))
+        return e_TResult::Written;
+    const e_TCause cause = FolderFault();
+    return Fail(cause, QStringLiteral("cannot make ") + path);
+}
+
 C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Write(const S_TEntry& entry, const QString& to)
 {
     if (entry.kind == e_TKind::Folder)
-        return ForceDirectory(to) ? e_TResult::Written : Fail(QStringLiteral("cannot make ") + to);
+        return MakeFolder(to);
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return Fail(QStringLiteral("cannot write ") + to + QStringLiteral(": ") + out.errorString());
+        return Fail(WriteFault(out), QStringLiteral("cannot write ") + to + QStringLiteral(": ") + out.errorString());
     }
     // What this entry may still write: its claim, and never past the bound.
     const qint64 allowed = qMin(entry.claim, m_maxBytes - m_written);
@@ -186,17 +222,17 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Write(const S_TEntry& entry,
     const QString damaged = QStringLiteral("a damaged entry: ") + entry.relative;
     qint64 total = 0;
     switch (entry.kind) {
-    case e_TKind::Folder: return ForceDirectory(to) ? e_TResult::Written : Fail(QStringLiteral("cannot make ") + to);
+    case e_TKind::Folder: return MakeFolder(to);
     case e_TKind::PlainFile: {
         QFile in(entry.source);
         if (!in.open(QIODevice::ReadOnly)) {
-            return Fail(QStringLiteral("cannot read ") + entry.source);
+            return Fail(e_TCause::None, QStringLiteral("cannot read ") + entry.source);
         }
         QByteArray chunk;
         while (!(chunk = in.read(kChunk)).isEmpty()) {
             total += chunk.size();
             if (total > allowed) {
-                return Refuse(beyond);
+                return Refuse(e_TCause::Damaged, beyond);
             }
             if (!WriteChunk(out, chunk.constData(), chunk.size()))
                 return e_TResult::Failed;
@@ -207,7 +243,7 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Write(const S_TEntry& entry,
         const QResource resource(entry.source);
         total = resource.size();
         if (total > allowed) {
-            return Refuse(beyond);
+            return Refuse(e_TCause::Damaged, beyond);
         }
         if (!WriteChunk(out, reinterpret_cast<const char*>(resource.data()), total))
             return e_TResult::Failed;
@@ -217,7 +253,7 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Write(const S_TEntry& entry,
         const QResource resource(entry.source);
         z_stream stream{};
         if (inflateInit(&stream) != Z_OK) {
-            return Refuse(damaged);
+            return Refuse(e_TCause::Damaged, damaged);
         }
         const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&stream, inflateEnd);
         stream.next_in = const_cast<Bytef*>(resource.data() + kClaimBytes);
@@ -230,12 +266,12 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Write(const S_TEntry& entry,
             // An input spent before the stream's end answers Z_BUF_ERROR.
             result = inflate(&stream, Z_NO_FLUSH);
             if (result != Z_OK && result != Z_STREAM_END) {
-                return Refuse(damaged);
+                return Refuse(e_TCause::Damaged, damaged);
             }
             const qint64 produced = static_cast<qint64>(sizeof(chunk) - stream.avail_out);
             total += produced;
             if (total > allowed) {
-                return Refuse(beyond);
+                return Refuse(e_TCause::Damaged, beyond);
             }
             if (!WriteChunk(out, chunk, produced))
                 return e_TResult::Failed;
@@ -250,7 +286,7 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Write(const S_TEntry& entry,
         const QByteArray bytes = resource.uncompressedData();
         total = bytes.size();
         if (total > allowed) {
-            return Refuse(beyond);
+            return Refuse(e_TCause::Damaged, beyond);
         }
         if (!WriteChunk(out, bytes.constData(), total))
             return e_TResult::Failed;
@@ -258,10 +294,10 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Write(const S_TEntry& entry,
     }
     }
     if (total != entry.claim) {
-        return Refuse(shortOf);
+        return Refuse(e_TCause::Damaged, shortOf);
     }
     if (!out.flush()) {
-        return Fail(QStringLiteral("cannot write ") + to + QStringLiteral(": ") + out.errorString());
+        return Fail(WriteFault(out), QStringLiteral("cannot write ") + to + QStringLiteral(": ") + out.errorString());
     }
     out.close();
     QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
@@ -273,6 +309,7 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Extract(const QString& sourc
                                                             const QString& endings)
 {
     m_reason.clear();
+    m_cause = e_TCause::None;
     m_written = 0;
     m_workDone.store(0, std::memory_order_relaxed);
     m_workTotal.store(0, std::memory_order_relaxed);
@@ -306,9 +343,9 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Extract(const QString& sourc
     m_workTotal.store(work, std::memory_order_relaxed);
 
     DelDirectory(staging, false);
-    if (!ForceDirectory(staging)) {
+    if (MakeFolder(staging) != e_TResult::Written) {
         dropAll();
-        return Fail(QStringLiteral("cannot make ") + staging);
+        return e_TResult::Failed;
     }
     for (const S_TEntry& entry : qAsConst(entries)) {
         const e_TResult written = Write(entry, staging + QLatin1Char('/') + entry.relative);
@@ -323,13 +360,14 @@ C_TBoundedExtractor::e_TResult C_TBoundedExtractor::Extract(const QString& sourc
         QThread::msleep(100);
         if (!DelDirectory(folder, false)) {
             DelDirectory(staging, false);
+            m_cause = e_TCause::Unwritable;
             m_reason = QStringLiteral("cannot remove ") + folder;
             return e_TResult::TargetKept;
         }
     }
     if (!QDir().rename(staging, folder)) {
         dropAll();
-        return Fail(QStringLiteral("cannot move ") + staging + QStringLiteral(" to ") + folder);
+        return Fail(e_TCause::Unwritable, QStringLiteral("cannot move ") + staging + QStringLiteral(" to ") + folder);
     }
     if (m_stamped && stamped.open(QIODevice::WriteOnly | QIODevice::Truncate))
         stamped.write(digest);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QIODevice>
+#include <QFileDevice>
 #include <QString>
 
 #include <atomic>
@@ -30,6 +30,17 @@ public:
         Failed,    // the file system refused a write or the rename
         TargetKept // the old target could not be removed: the new tree was dropped
     };
+    // What kind of fault the last Refused or Failed met: what a person is
+    // told, where Reason() is for the log.
+    enum class e_TCause
+    {
+        None,           // written, in place, or a fault of no kind below
+        TooManyEntries, // more files and folders than the bound
+        TooLarge,       // more bytes unpacked than the bound
+        Damaged,        // an entry unreadable, or unpacking to another size than it claims
+        DiskFull,       // the disk (or the quota) took no byte more
+        Unwritable      // the file system refused a write for another reason
+    };
 
     C_TBoundedExtractor(qint64 maxBytes, int maxEntries);
 
@@ -48,6 +59,7 @@ public:
 
     // Why the last Extract refused or failed.
     const QString& Reason() const { return m_reason; }
+    e_TCause Cause() const { return m_cause; }
     // The bytes the last Extract wrote to disk, kept or not.
     qint64 BytesWritten() const { return m_written; }
 
@@ -64,9 +76,10 @@ private:
     struct S_TEntry;
     bool List(const QString& source, const QString& endings, QList<S_TEntry>& entries, QByteArray& digest);
     e_TResult Write(const S_TEntry& entry, const QString& to);
-    bool WriteChunk(QIODevice& out, const char* data, qint64 size);
-    e_TResult Refuse(const QString& reason);
-    e_TResult Fail(const QString& reason);
+    e_TResult MakeFolder(const QString& path);
+    bool WriteChunk(QFileDevice& out, const char* data, qint64 size);
+    e_TResult Refuse(e_TCause cause, const QString& reason);
+    e_TResult Fail(e_TCause cause, const QString& reason);
 
     void EntryDone();
 
@@ -74,6 +87,7 @@ private:
     const int m_maxEntries;
     bool m_stamped = true;
     QString m_reason;
+    e_TCause m_cause = e_TCause::None;
     qint64 m_written = 0;
     // The work of the running Extract: bytes, and a file or folder made
     // counted as kEntryWork bytes, since making one costs as much as

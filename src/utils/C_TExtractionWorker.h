@@ -41,6 +41,12 @@ public:
 
     // Why the last Run refused or failed.
     const QString& Reason() const { return m_refusal.isEmpty() ? m_extractor.Reason() : m_refusal; }
+    // Its kind; none when the extraction did not start (another one writes
+    // the target: trying again mends that).
+    C_TBoundedExtractor::e_TCause Cause() const
+    {
+        return m_refusal.isEmpty() ? m_extractor.Cause() : C_TBoundedExtractor::e_TCause::None;
+    }
     qint64 BytesWritten() const { return m_extractor.BytesWritten(); }
 
     // How often the calling thread reads the worker's progress.

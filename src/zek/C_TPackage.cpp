@@ -90,10 +90,13 @@ bool C_TPackage::Load()
 {
     m_bridge = new C_TLUABridge(this);
     CountNew(kBridgeClass);
+    m_refusal = C_TBoundedExtractor::e_TCause::None;
     const bool libraries = ExtracLuaLibraries();
     const bool own = m_name == QLatin1String("Main") ? ExtracLuaMain() : ExtracLuaPackage();
     if (!libraries || !own)
         return false;
+    // A description refused beside a home that loads is no refusal of the load.
+    m_refusal = C_TBoundedExtractor::e_TCause::None;
     m_loaded = true;
     return true;
 }
@@ -120,6 +123,8 @@ bool C_TPackage::ReplaceFolder(const QString& source, const QString& target, con
         Pause100ms();
         result = worker.Run(source, target, endings, progress);
     }
+    if (m_refusal == C_TBoundedExtractor::e_TCause::None)
+        m_refusal = worker.Cause();
     switch (result) {
     case C_TBoundedExtractor::e_TResult::Written:
         LOG1(CORVALE_FUNC + QStringLiteral(" > extracted ") + source

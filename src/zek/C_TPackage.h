@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/C_TBoundedExtractor.h"
 #include "zek/I_TPackage.h"
 
 #include <QList>
@@ -57,6 +58,9 @@ public:
     bool ExtracLuaMain();
     bool ExtracLuaLibraries();
     bool ExtracLuaPackage();
+    // Why the last Load failed when a tree was refused or not written (its
+    // first such fault); none after a Load that succeeded or failed otherwise.
+    C_TBoundedExtractor::e_TCause Refusal() const { return m_refusal; }
 
     const QList<unsigned int>& ItemsForAll() const { return m_itemsForAll; }
     bool IsWaitingForItems() const { return m_waiting; }
@@ -90,4 +94,5 @@ private:
     QList<unsigned int> m_itemsForAll;
     bool m_waiting = false;
     unsigned long long m_lastAcquireMs = 0;
+    C_TBoundedExtractor::e_TCause m_refusal = C_TBoundedExtractor::e_TCause::None;
 };

@@ -98,6 +98,7 @@ bool C_TPackageManager::Holds(const QString& name)
 
 bool C_TPackageManager::Load(const QString& name)
 {
+    m_refusal = C_TBoundedExtractor::e_TCause::None;
     if (!IsSafePackageName(name)) {
         LOG_ERROR(QStringLiteral("C_TPackageManager::Load() > refused package name \"") + name + QLatin1Char('"'));
         return false;
@@ -128,6 +129,7 @@ bool C_TPackageManager::Load(const QString& name)
         DeletePackage(m_current);
     m_current = package;
     if (!package->Load()) {
+        m_refusal = package->Refusal();
         m_current = nullptr;
         package->Shut();
         package->Unload();

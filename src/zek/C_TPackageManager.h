@@ -37,6 +37,7 @@ public:
     bool Update(bool send, bool scriptPaused) override;
     bool HasUpgradeFailed() override { return false; }
     bool IsPackageLoaded() override { return m_loaded; }
+    C_TBoundedExtractor::e_TCause LoadRefusal() override { return m_refusal; }
 
     void ClearList();
     bool AddPackage(const QString& name);
@@ -54,6 +55,7 @@ private:
     // A Load runs: its package's files are being written while this thread's
     // events run, and a Load they start would unload it under the writing.
     bool m_loading = false;
+    C_TBoundedExtractor::e_TCause m_refusal = C_TBoundedExtractor::e_TCause::None;
     QHash<QString, I_TPackage*> m_packages;
     I_TPackage* m_current = nullptr;
     QString m_label;

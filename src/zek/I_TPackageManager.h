@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/C_TBoundedExtractor.h"
+
 #include <QString>
 
 class I_TPackage;
@@ -42,6 +44,10 @@ public:
     virtual bool Update(bool /*send*/, bool /*scriptPaused*/) { return true; }
     virtual bool HasUpgradeFailed() { return false; }
     virtual bool IsPackageLoaded() { return false; }
+    // Why the last Load failed when the package was refused (beyond the
+    // bounds, or damaged) or this machine could not write its files: faults
+    // that loading again does not mend. None after any other outcome.
+    virtual C_TBoundedExtractor::e_TCause LoadRefusal() { return C_TBoundedExtractor::e_TCause::None; }
 
 protected:
     // The installed object is owned by the class and deleted by Destroy().

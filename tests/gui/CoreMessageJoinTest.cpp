@@ -3,8 +3,10 @@
 #include "global/CoreMessageIds.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/CoreMessageFixture.h"
+#include "manager/C_TRoomConnector.h"
 
 #include <QMessageBox>
+#include <QSet>
 
 namespace {
 
@@ -61,6 +63,66 @@ TEST_F(CoreMessageJoin, EveryFailureCodeShowsItsBoxAndLeavesTheMeeting)
     window.m_inMeeting = true;
     Send(13, 0);
     EXPECT_TRUE(window.m_inMeeting) << "0 is success";
+}
+
+// A package refused for a cause trying again does not mend is told by it;
+// a 214 of no cause, or of one the window does not know, and any other code
+// keep their own text.
+TEST_F(CoreMessageJoin, ARefusedPackageIsToldByTheCauseItsJoinEndCarries)
+{
+    const char* const kTryAgain = "La mise à jour de la salle a échouée. Veuillez réesayer plus tard.";
+    const struct
+    {
+        qint64 code;
+        const char* cause;
+        const char* text;
+    } cases[] = {
+        {214, "too-many-files", "Le package de cette salle est refusé : il contient trop de fichiers."},
+        {214, "too-large", "Le package de cette salle est refusé : il est trop volumineux."},
+        {214, "damaged", "Le package de cette salle est refusé : il est endommagé."},
+        {214, "disk-full",
+         "Le package de cette salle ne peut pas être installé : le disque de cet ordinateur est plein."},
+        {214, "unwritable",
+         "Le package de cette salle ne peut pas être installé : cet ordinateur refuse d'écrire ses fichiers."},
+        {214, "", kTryAgain},
+        {214, "weather", kTryAgain},
+        {211, "too-large", kTryAgain},
+        {1, "disk-full", "Erreur durant la connexion .\nVeuillez réessayer plus tard."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cause) + " " + std::to_string(c.code));
+        Window().m_inMeeting = true;
+        Send(13, c.code, QString::fromUtf8(c.cause));
+        EXPECT_EQ(BoxTexts(), QStringList(QString::fromUtf8(c.text)));
+        EXPECT_FALSE(Window().m_inMeeting);
+        CloseBoxes();
+    }
+    // The cause is the join end's own: a later end without one says try again.
+    Send(13, 214, QStringLiteral("damaged"));
+    CloseBoxes();
+    Send(13, 214);
+    EXPECT_EQ(BoxTexts(), QStringList(QString::fromUtf8(kTryAgain)));
+    CloseBoxes();
+}
+
+// Every cause the join sequence can carry has its text in the window.
+TEST_F(CoreMessageJoin, EveryRefusalTheJoinCarriesHasItsOwnText)
+{
+    const C_TBoundedExtractor::e_TCause causes[] = {
+        C_TBoundedExtractor::e_TCause::TooManyEntries, C_TBoundedExtractor::e_TCause::TooLarge,
+        C_TBoundedExtractor::e_TCause::Damaged, C_TBoundedExtractor::e_TCause::DiskFull,
+        C_TBoundedExtractor::e_TCause::Unwritable};
+    QStringList texts;
+    for (const C_TBoundedExtractor::e_TCause cause : causes) {
+        Send(13, 214, C_TRoomConnector::RefusalKey(cause));
+        ASSERT_EQ(BoxTexts().size(), 1);
+        texts << BoxTexts().first();
+        CloseBoxes();
+    }
+    EXPECT_FALSE(
+        texts.contains(QString::fromUtf8("La mise à jour de la salle a échouée. Veuillez réesayer plus tard.")));
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << texts.join('|').toStdString();
+    EXPECT_TRUE(C_TRoomConnector::RefusalKey(C_TBoundedExtractor::e_TCause::None).isEmpty());
 }
 
 TEST_F(CoreMessageJoin, TheContactServersGenericBoxShowsOnceARun)

@@ -6,6 +6,7 @@
 #include "utils/C_TBoundedExtractor.h"
 
 #include "support/ForgedRcc.h"
+#include "support/FullDisk.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 namespace {
 
 using e_TResult = C_TBoundedExtractor::e_TResult;
+using e_TCause = C_TBoundedExtractor::e_TCause;
 
 constexpr qint64 kBytes = 1024 * 1024;
 constexpr int kEntries = 100;
@@ -129,33 +131,42 @@ TEST_F(BoundedExtractorFixture, AHostileTreeWritesNothingPastItsBoundAndKeepsNot
         QList<S_TForgedEntry> entries;
         // The bytes written before the refusal, at most.
         qint64 written;
+        // What the person is told of it.
+        e_TCause cause;
     } cases[] = {
-        {"40 entries claiming 256 MiB, each an empty stream", claimsOverTheSum, 0},
+        {"40 entries claiming 256 MiB, each an empty stream", claimsOverTheSum, 0, e_TCause::TooLarge},
         {"an entry claiming the bound with an empty stream",
          {{"bomb.lua", ForgedZlibBlock(static_cast<quint32>(kBytes), QByteArray()), true}},
-         0},
+         0,
+         e_TCause::Damaged},
         {"an entry claiming 10 bytes whose stream holds 4 MiB of spaces",
          {{"spaces.lua", ForgedZlibBlock(10, spaces), true}},
-         0},
+         0,
+         e_TCause::Damaged},
         {"an entry claiming 100 bytes whose stream holds 101",
          {{"a.lua", "1"}, {"b.lua", ForgedZlibBlock(100, QByteArray(101, 'b')), true}},
-         1},
+         1,
+         e_TCause::Damaged},
         {"an entry claiming 101 bytes whose stream holds 100",
          {{"a.lua", "1"}, {"b.lua", ForgedZlibBlock(101, QByteArray(100, 'b')), true}},
-         101},
+         101,
+         e_TCause::Damaged},
         {"a zstd frame declaring 1000 bytes that holds 10",
          {{"frame.lua", ForgedZstdBlock(1000, QByteArray(10, 'z')), false, true}},
-         0},
+         0,
+         e_TCause::Damaged},
         {"a zstd frame declaring 10 bytes that holds 1000",
          {{"frame.lua", ForgedZstdBlock(10, QByteArray(1000, 'z')), false, true}},
-         0},
-        {"a stream cut short", {{"cut.lua", truncated, true}}, 4000},
-        {"no stream after the claim", {{"bare.lua", QByteArray("\0\0\0\5", 4), true}}, 0},
+         0,
+         e_TCause::Damaged},
+        {"a stream cut short", {{"cut.lua", truncated, true}}, 4000, e_TCause::Damaged},
+        {"no stream after the claim", {{"bare.lua", QByteArray("\0\0\0\5", 4), true}}, 0, e_TCause::Damaged},
         {"stored files summing past the bound",
          {{"a.lua", QByteArray(kBytes / 2, 'a')}, {"b.lua", QByteArray(kBytes / 2 + 1, 'b')}},
-         0},
-        {"more files than the bound", manyFiles, 0},
-        {"more folders than the bound, their files filtered out", manyFolders, 0},
+         0,
+         e_TCause::TooLarge},
+        {"more files than the bound", manyFiles, 0, e_TCause::TooManyEntries},
+        {"more folders than the bound, their files filtered out", manyFolders, 0, e_TCause::TooManyEntries},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,9 +175,33 @@ TEST_F(BoundedExtractorFixture, AHostileTreeWritesNothingPastItsBoundAndKeepsNot
         C_TBoundedExtractor extractor(kBytes, kEntries);
         EXPECT_EQ(extractor.Extract(source, target, ".lua"), e_TResult::Refused);
         EXPECT_FALSE(extractor.Reason().isEmpty());
+        EXPECT_EQ(extractor.Cause(), c.cause) << extractor.Reason().toStdString();
         EXPECT_LE(extractor.BytesWritten(), c.written);
         EXPECT_EQ(Listing(folder.File("cache/Packages/")), QStringList());
     }
+}
+
+// A disk that fills up in the middle of a file (the process's file size
+// limit: the disk takes part of a write, then none) fails the tree as a full
+// disk, and keeps nothing of it.
+TEST_F(BoundedExtractorFixture, ADiskThatFillsUpMidFileIsToldAsFullAndKeepsNothing)
+{
+    const QString source = Mount({{"a.lua", "1"}, {"big.lua", QByteArray(kBytes / 2, 'b')}});
+    const QString target = OldTarget();
+    C_TBoundedExtractor extractor(kBytes, kEntries);
+    e_TResult result = e_TResult::Written;
+    {
+        const FullDisk full(100 * 1024 + 7);
+        ASSERT_TRUE(full.IsValid());
+        result = extractor.Extract(source, target, ".lua");
+    }
+    EXPECT_EQ(result, e_TResult::Failed);
+    EXPECT_EQ(extractor.Cause(), e_TCause::DiskFull) << extractor.Reason().toStdString();
+    EXPECT_EQ(Listing(folder.File("cache/Packages/")), QStringList());
+
+    // With room on the disk the same tree is written.
+    EXPECT_EQ(extractor.Extract(source, target, ".lua"), e_TResult::Written);
+    EXPECT_EQ(extractor.Cause(), e_TCause::None);
 }
 
 } // namespace
