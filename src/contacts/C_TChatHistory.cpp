@@ -65,7 +65,7 @@ bool C_TChatHistory::AddMessage(unsigned long long uid, const QString& text, con
     cJSON* json = line->Serialize();
     {
         const std::lock_guard<std::mutex> guard(m_lock);
-        m_lines.push_front(std::move(line));
+        HoldNewest(std::move(line));
     }
     return Save(json, id);
 }
@@ -82,7 +82,30 @@ void C_TChatHistory::AddNotification(C_TChatLine::e_TChatType type, unsigned lon
     line->m_time = time;
     line->m_zone = zone;
     const std::lock_guard<std::mutex> guard(m_lock);
+    HoldNewest(std::move(line));
+}
+
+void C_TChatHistory::HoldNewest(std::unique_ptr<C_TChatLine> line)
+{
+    m_heldCharacters += line->m_msg.size();
     m_lines.push_front(std::move(line));
+    DropPastBounds();
+}
+
+void C_TChatHistory::HoldOldest(std::unique_ptr<C_TChatLine> line)
+{
+    m_heldCharacters += line->m_msg.size();
+    m_lines.push_back(std::move(line));
+    DropPastBounds();
+}
+
+void C_TChatHistory::DropPastBounds()
+{
+    while (m_lines.size() > 1
+           && (m_lines.size() > static_cast<size_t>(kMaxHeldLines) || m_heldCharacters > kMaxHeldCharacters)) {
+        m_heldCharacters -= m_lines.back()->m_msg.size();
+        m_lines.pop_back();
+    }
 }
 
 bool C_TChatHistory::Save(cJSON* line, unsigned long long id)
@@ -334,7 +357,7 @@ bool C_TChatHistory::LoadFile(QFile& file, C_TSynchChat* synch)
                               C_TByteArray(line->m_msg.toUtf8()));
         }
         if (!line->m_msg.isEmpty())
-            m_lines.push_front(std::move(line));
+            HoldNewest(std::move(line));
     }
     return true;
 }
@@ -392,12 +415,14 @@ void C_TChatHistory::Clear(unsigned char zone)
     const std::lock_guard<std::mutex> guard(m_lock);
     if (zone == 0) {
         m_lines.clear();
+        m_heldCharacters = 0;
         return;
     }
     for (auto it = m_lines.begin(); it != m_lines.end();) {
-        if ((*it)->m_zone == zone)
+        if ((*it)->m_zone == zone) {
+            m_heldCharacters -= (*it)->m_msg.size();
             it = m_lines.erase(it);
-        else
+        } else
             ++it;
     }
 }
@@ -427,7 +452,7 @@ void C_TChatHistory::Synch(C_TSynchChat* synch)
         const QByteArray bytes = entry.m_text;
         const int end = bytes.indexOf('\0');
         line->m_msg = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
-        m_lines.push_back(std::move(line));
+        HoldOldest(std::move(line));
     }
     synch->Clear();
 }

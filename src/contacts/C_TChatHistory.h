@@ -40,6 +40,13 @@ public:
 
     // Files larger than this are refused when loading, and not appended to.
     static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+    // The lines held in memory: at most this many, the most recent, whose
+    // texts hold at most kMaxHeldCharacters together (the newest line is
+    // always held). A flood from one sender costs the client this much and
+    // no more; a conversation's lines stay far below it, and the older ones
+    // are in the month files (a room's chat saves fewer, kMaxSavedLines).
+    static constexpr int kMaxHeldLines = 5000;
+    static constexpr qint64 kMaxHeldCharacters = 1000000;
 
     C_TChatHistory() = default;
     ~C_TChatHistory();
@@ -110,8 +117,14 @@ private:
     static bool Repair(QFile& file);
     // Keeps the full open file as a part and opens a new one in its place.
     bool RollOver();
+    // Puts the line in front (or behind, older than every held line) and
+    // lets the oldest lines go past the bounds; under the lock.
+    void HoldNewest(std::unique_ptr<C_TChatLine> line);
+    void HoldOldest(std::unique_ptr<C_TChatLine> line);
+    void DropPastBounds();
 
     std::deque<std::unique_ptr<C_TChatLine>> m_lines;
+    qint64 m_heldCharacters = 0;
     std::unique_ptr<QFile> m_file;
     int m_year = 0;
     int m_month = 0;

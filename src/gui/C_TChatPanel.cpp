@@ -330,6 +330,10 @@ void C_TChatPanel::SLOT_NewMessage()
         m_view->PushBackEntry(entry);
         m_coveredLines += entry->GetMessageCount();
     }
+    // The oldest shown bubbles go past the bound; a scroll to the top reads
+    // them from the history again.
+    if (m_coveredLines - m_firstCoveredLine > kMaxShownLines)
+        _DecreaseMessagesRange(m_coveredLines - m_firstCoveredLine - kMaxShownLines + kMaxBubbleLines);
     // Who came in, by the name the room's chat shows.
     if (entry != nullptr && line.m_type == C_TChatLine::USER_ENTERED)
         C_TMain::getInstance()->LogUI(QStringLiteral("Vorlequin > room chat arrival of ")
@@ -601,10 +605,11 @@ C_TChatEntry* C_TChatPanel::_CreateMessage_Normal(C_TChatHistory* history, bool*
     }
     const C_TChatLine& line = newest.first();
     *merged = newest.size() == 2 && _ShouldCombine(line, newest.last()) && m_view->EntryCount() > 0;
-    if (*merged && IsBubble(m_view->LastEntry())) {
+    if (*merged && IsBubble(m_view->LastEntry()) && m_view->LastEntry()->GetMessageCount() < kMaxBubbleLines) {
         static_cast<C_TChatEntry_BalloonBase*>(m_view->LastEntry())->AppendContent(SanitizedText(line.m_msg), 1);
         return nullptr;
     }
+    *merged = false;
     return _CreateNewMessage(line.m_msg, line.m_uid, line.m_time);
 }
 
@@ -729,7 +734,8 @@ void C_TChatPanel::_IncreaseMessagesRange(unsigned long count)
         if (line.m_zone != m_zoneFilter)
             continue;
         if (line.m_type == C_TChatLine::MESSAGE) {
-            if (previousInZone != nullptr && _ShouldCombine(line, *previousInZone) && lastBubble != nullptr)
+            if (previousInZone != nullptr && _ShouldCombine(line, *previousInZone) && lastBubble != nullptr
+                && lastBubble->GetMessageCount() < kMaxBubbleLines)
                 lastBubble->AppendContent(SanitizedText(line.m_msg), 1);
             else {
                 lastBubble =
@@ -742,7 +748,8 @@ void C_TChatPanel::_IncreaseMessagesRange(unsigned long count)
     }
     if (batch.isEmpty())
         return;
-    if (m_view->EntryCount() > 0 && _ShouldCombine(m_view->FirstEntry(), batch.last())) {
+    if (m_view->EntryCount() > 0 && _ShouldCombine(m_view->FirstEntry(), batch.last())
+        && m_view->FirstEntry()->GetMessageCount() + batch.last()->GetMessageCount() <= kMaxBubbleLines) {
         auto* first = static_cast<C_TChatEntry_BalloonBase*>(m_view->FirstEntry());
         // The first entry's content already holds its own line breaks.
         auto* older = static_cast<C_TChatEntry_BalloonBase*>(batch.last());

@@ -49,6 +49,11 @@ public:
     static constexpr unsigned long long kDropThreshold = 51;
     static constexpr int kMaxSentCharacters = 4096;
     static constexpr int kMergeSeconds = 60;
+    // One sender's lines within kMergeSeconds of each other share a bubble
+    // of at most this many; the next starts a bubble of its own, so that
+    // dropping whole bubbles keeps the view within kMaxShownLines.
+    static constexpr unsigned long kMaxBubbleLines = 50;
+    static constexpr unsigned long long kMaxShownLines = 500;
     // How long the invitation question and the contact-request box wait.
     static constexpr int kInvitationQuestionSeconds = 60;
     static constexpr int kContactRequestSeconds = 86400;

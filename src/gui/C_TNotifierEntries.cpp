@@ -8,6 +8,7 @@
 #include "gui/C_TChatEntry_Message.h"
 #include "gui/C_TChatEntry_Notification.h"
 #include "gui/C_TChatNotifierFilter.h"
+#include "gui/C_TChatPanel.h"
 
 #include <QColor>
 #include <QGraphicsOpacityEffect>
@@ -39,7 +40,10 @@ C_TChatEntry_Message* C_TNotifierEntries::NewestMessageOf(unsigned long long use
     if (m_entries.isEmpty())
         return nullptr;
     C_TChatEntry* newest = m_entries.first().entry;
-    if (newest->GetUser() != user || newest->GetType() != C_TChatEntry::TYPE_MESSAGE)
+    // A full bubble takes no more lines: a flood from one sender makes new
+    // entries, and the oldest of them go past kMaxEntries.
+    if (newest->GetUser() != user || newest->GetType() != C_TChatEntry::TYPE_MESSAGE
+        || newest->GetMessageCount() >= C_TChatPanel::kMaxBubbleLines)
         return nullptr;
     return static_cast<C_TChatEntry_Message*>(newest);
 }

@@ -41,8 +41,9 @@ public:
     // Called after an entry was removed, with the entries left.
     void SetOnRemoved(std::function<void(bool empty)> onRemoved) { m_onRemoved = std::move(onRemoved); }
 
-    // The newest entry when it is a message of that user, which a new line of
-    // the user extends; null otherwise.
+    // The newest entry when it is a message of that user holding fewer than
+    // C_TChatPanel::kMaxBubbleLines lines, which a new line of the user
+    // extends; null otherwise.
     C_TChatEntry_Message* NewestMessageOf(unsigned long long user) const;
     // Takes a new entry (fading in, shown for 5 s after) or restarts the wait
     // of an extended one, then drops the oldest beyond five.

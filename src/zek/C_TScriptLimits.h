@@ -185,6 +185,10 @@ public:
     C_TPackageMade& Made() { return m_made; }
     // The rate of the lines the package writes into the log itself.
     C_TScriptLogRate& LogRate() { return m_logRate; }
+    // The rate of the lines the package sends to the room's chat: every
+    // participant's client shows and keeps them.
+    C_TScriptLogRate& ChatRate() { return m_chatRate; }
+    static constexpr int kMaxChatLines = 20;
     // Whether the package may make growth bytes more; the first refusal is
     // logged.
     bool FitsMade(long long growth);
@@ -270,6 +274,7 @@ private:
     bool m_stringLogged = false;
     C_TPackageMade m_made;
     C_TScriptLogRate m_logRate;
+    C_TScriptLogRate m_chatRate{kMaxChatLines, "chat lines"};
     bool m_madeLogged = false;
     bool m_patternLogged = false;
     int m_overruns = 0;            // calls from the program that overran

@@ -17,7 +17,7 @@ bool C_TScriptLogRate::Accept()
         m_lines = 0;
         Summarise();
     }
-    if (m_lines >= kMaxLines) {
+    if (m_lines >= m_maxLines) {
         ++m_dropped;
         return false;
     }
@@ -30,9 +30,10 @@ void C_TScriptLogRate::Summarise()
     if (m_dropped == 0)
         return;
     if (I_TLog* log = GetLogInterface())
-        log->WarningScript(QStringLiteral("SYSTEM > ") + QString::number(m_dropped)
-                           + QStringLiteral(" lines of the package were dropped: more than %1 in %2 s")
-                                 .arg(kMaxLines)
+        log->WarningScript(QStringLiteral("SYSTEM > ") + QString::number(m_dropped) + QLatin1Char(' ')
+                           + QLatin1String(m_what)
+                           + QStringLiteral(" of the package were dropped: more than %1 in %2 s")
+                                 .arg(m_maxLines)
                                  .arg(kWindowMs / 1000));
     m_dropped = 0;
 }

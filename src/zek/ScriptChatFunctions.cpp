@@ -5,6 +5,7 @@
 #include "global/ResultCodes.h"
 #include "network/C_TVorlBE.h"
 #include "utils/CalendarLinks.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TScriptServices.h"
 #include "zek/ScriptCallFunctions.h"
 
@@ -28,6 +29,9 @@ int TTSendMessage(lua_State* L)
 {
     ScriptCall::Trace(L, "TTSendMessage");
     if (!ScriptCall::CountAccepted(L, "TTSendMessage", lua_gettop(L) == 2))
+        return 0;
+    // A package sending every frame would fill every participant's chat.
+    if (C_TScriptLimits* limits = C_TScriptLimits::Of(L); limits != nullptr && !limits->ChatRate().Accept())
         return 0;
     I_TScriptServices::Get()->SendRoomChatText(lua_getString(L, 1).left(kScriptChatTextMax));
     return 0;

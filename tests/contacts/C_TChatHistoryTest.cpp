@@ -104,6 +104,40 @@ TEST_F(C_TChatHistoryTest, AHistoryNeverLoadedKeepsItsLinesInMemoryOnly)
     EXPECT_FALSE(QFile::exists(m_files.m_save.File(QStringLiteral("2020/01/chat_1.txt"))));
 }
 
+// A flood from one sender, short lines then long ones: memory holds the
+// most recent lines within both bounds, newest first, and the newest line
+// stays even when it alone passes the characters' bound.
+TEST_F(C_TChatHistoryTest, AFloodKeepsTheMostRecentLinesWithinTheBounds)
+{
+    constexpr int kShort = C_TChatHistory::kMaxHeldLines + 700;
+    for (int i = 0; i < kShort; ++i)
+        m_history.AddMessage(1, QStringLiteral("s%1").arg(i), At(9, 0, 0), 255, 1);
+    EXPECT_EQ(m_history.Count(), C_TChatHistory::kMaxHeldLines);
+    QList<C_TChatLine> held = m_history.CopyRecent(kShort);
+    EXPECT_EQ(held.first().m_msg, QStringLiteral("s%1").arg(kShort - 1));
+    EXPECT_EQ(held.last().m_msg, QStringLiteral("s%1").arg(kShort - C_TChatHistory::kMaxHeldLines));
+
+    const QString wide(4000, QLatin1Char('w'));
+    for (int i = 0; i < 600; ++i)
+        m_history.AddMessage(1, QString::number(i) + wide, At(9, 0, 1), 255, 1);
+    held = m_history.CopyRecent(kShort);
+    qint64 characters = 0;
+    for (const C_TChatLine& line : held)
+        characters += line.m_msg.size();
+    EXPECT_LE(characters, C_TChatHistory::kMaxHeldCharacters);
+    EXPECT_GT(characters, C_TChatHistory::kMaxHeldCharacters - 5000);
+    EXPECT_EQ(held.first().m_msg, QStringLiteral("599") + wide);
+
+    m_history.AddNotification(C_TChatLine::USER_ENTERED, 2, QString(C_TChatHistory::kMaxHeldCharacters + 1, 'x'),
+                              At(9, 0, 2), 255);
+    EXPECT_EQ(m_history.Count(), 1);
+    // What went stays counted out: after a clear, the bound holds afresh.
+    m_history.Clear(0);
+    for (int i = 0; i < 3; ++i)
+        m_history.AddMessage(1, wide, At(9, 0, 3), 255, 1);
+    EXPECT_EQ(m_history.Count(), 3);
+}
+
 struct S_TLoadCase
 {
     const char* name;

@@ -183,6 +183,12 @@ TEST_F(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(Enter(*cleo, m_server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(cleo->WaitFor(kChatPanelShown)) << cleo->Trace();
     ASSERT_TRUE(cleo->Place(0, 0));
+    // Every arrival is told to everyone present, the third one as the second.
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > room chat arrival of Cleo"), 1, kWindowReactionMs))
+        << ann->Trace();
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > room chat arrival of Cleo"), 1, kWindowReactionMs))
+        << bob->Trace();
+    EXPECT_EQ(cleo->Count(QStringLiteral("room chat arrival of")), 0) << cleo->Trace();
     QImage cleoChat;
     // Bob's window before the line serves as the picture of a chat without it.
     EXPECT_TRUE(ShowsMore(*cleo, bobBefore, kRoomChatOtherBubble, &cleoChat)) << "ann's line in cleo's chat";
