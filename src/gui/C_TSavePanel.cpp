@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -72,7 +73,13 @@ void C_TSavePanel::ShowNothingChosen()
 
 void C_TSavePanel::LogPlaces()
 {
+    // A layout moves and resizes the panel at once: one report of where it
+    // ends.
+    if (m_logPending)
+        return;
+    m_logPending = true;
     QTimer::singleShot(0, this, [this] {
+        m_logPending = false;
         C_TMain* core = C_TMain::getInstance();
         if (core == nullptr || !isVisible())
             return;
@@ -126,6 +133,15 @@ void C_TSavePanel::resizeEvent(QResizeEvent* event)
 {
     FitHeight(event->size().height());
     C_TWidgetLua::resizeEvent(event);
+    if (isVisible())
+        LogPlaces();
+}
+
+void C_TSavePanel::moveEvent(QMoveEvent* event)
+{
+    C_TWidgetLua::moveEvent(event);
+    if (isVisible())
+        LogPlaces();
 }
 
 void C_TSavePanel::FitHeight(int height)

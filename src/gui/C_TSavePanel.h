@@ -4,6 +4,7 @@
 #include "ui_C_TSavePanel.h"
 
 class QKeyEvent;
+class QMoveEvent;
 class QResizeEvent;
 class QShowEvent;
 
@@ -50,6 +51,9 @@ protected:
     // Given less height than its form has, the panel still shows its rows,
     // buttons and fields whole.
     void resizeEvent(QResizeEvent* event) override;
+    // A window's layout after its resize moves the panel: where it now lies
+    // is logged too.
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // What the panel lacks of its form's height comes off the list and the
@@ -63,6 +67,8 @@ private:
     int m_formHeight = 0;
     int m_listHeight = 0;
     QSize m_pictureSize;
+    // A report of the places is asked for and not yet written.
+    bool m_logPending = false;
     // The key of the selected save; -1 until one is selected.
     int m_selectedIndex = -1;
 };

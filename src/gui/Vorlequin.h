@@ -691,6 +691,9 @@ public:
     // Without a home script the list stands beside the join panel whenever
     // the catalogue holds a save.
     void OfferSavesWithoutHomeScript();
+    // The same places for the window's present size, the shown save kept;
+    // false when no save is listed.
+    bool LayOutSavesWithoutHomeScript();
     // The long date of a save, its first letter upper-case; empty when invalid.
     static QString LongSaveDate(const QDateTime& date);
 

@@ -251,9 +251,15 @@ void Vorlequin::ShowFirstSave()
 
 void Vorlequin::OfferSavesWithoutHomeScript()
 {
-    C_TSaveManager* saves = Saves();
-    if (HomeScriptRuns())
+    if (HomeScriptRuns() || !LayOutSavesWithoutHomeScript())
         return;
+    m_savePanel->SetVisible(true);
+    ShowFirstSave();
+}
+
+bool Vorlequin::LayOutSavesWithoutHomeScript()
+{
+    C_TSaveManager* saves = Saves();
     const int width = ui->frameForStack->width();
     const int height = ui->frameForStack->height();
     // The join panel stands alone in the middle of the free part unless the
@@ -262,7 +268,7 @@ void Vorlequin::OfferSavesWithoutHomeScript()
     m_joinPanel->SetMarginTop(0);
     if (saves == nullptr || saves->GetSaveCount() == 0) {
         m_joinPanel->OnResize(width, height);
-        return;
+        return false;
     }
     // Both panels together in the middle of the part the side panel leaves
     // free: side by side where they fit in its width, else the list under
@@ -288,8 +294,7 @@ void Vorlequin::OfferSavesWithoutHomeScript()
     }
     m_joinPanel->OnResize(width, height);
     m_savePanel->OnResize(width, height);
-    m_savePanel->SetVisible(true);
-    ShowFirstSave();
+    return true;
 }
 
 void Vorlequin::DelSaveMeetingClick()

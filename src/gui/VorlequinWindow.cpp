@@ -326,6 +326,10 @@ void Vorlequin::AdjustCenterPanel(int width, int height)
                                                                     m_joinPanel, m_editPanel, m_savePanel, m_visioFrame,
                                                                     m_settingsPanel, m_rightPanel, m_ratingPanel})
         panel->OnResize(width, height);
+    // The window's own home chooses between the list beside the join panel
+    // and under it by the width it has: each new size chooses again.
+    if (!HomeScriptRuns() && !m_inMeeting && m_joinPanel->isVisible() && m_savePanel->isVisible())
+        LayOutSavesWithoutHomeScript();
 }
 
 void Vorlequin::RefreshTable()

@@ -128,6 +128,14 @@ bool DisplayKeyboard::Place(int x, int y)
                   10000);
 }
 
+bool DisplayKeyboard::Resize(int width, int height)
+{
+    return !m_window.isEmpty()
+           && Run({QStringLiteral("windowsize"), QStringLiteral("--sync"), m_window, QString::number(width),
+                   QString::number(height)},
+                  10000);
+}
+
 bool DisplayKeyboard::Position(QPoint* at)
 {
     // "--shell" prints one "NAME=value" line per field: WINDOW, X, Y, WIDTH...

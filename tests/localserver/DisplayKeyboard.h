@@ -35,6 +35,8 @@ public:
     bool Raise();
     // Moves the focused window's top-left corner to that place of the screen.
     bool Place(int x, int y);
+    // Gives the focused window that inner size, as a person's drag of its edge.
+    bool Resize(int width, int height);
     // The focused window's top-left corner on the screen; false when it
     // cannot be read.
     bool Position(QPoint* at);

@@ -105,6 +105,51 @@ std::string TilePlace(const QRect& rect)
         .toStdString();
 }
 
+// What the home logged last, in the window's coordinates: the package's
+// places of the join panel and the tiles with the view's size it laid them
+// out for (empty before its first layout), and the window's extent of the
+// saves panel.
+struct S_THomeLayout
+{
+    QSize view;
+    QRect join;
+    QRect tiles;
+    QRect saves;
+};
+
+std::string Describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 to %3,%4")
+        .arg(rect.left())
+        .arg(rect.top())
+        .arg(rect.right())
+        .arg(rect.bottom())
+        .toStdString();
+}
+
+S_THomeLayout LastLayout(const QString& output)
+{
+    static const QRegularExpression layoutLine(
+        QStringLiteral("Main > home laid out for (\\d+)x(\\d+): join panel (\\d+), (\\d+) to (\\d+), (\\d+); "
+                       "tiles (\\d+), (\\d+) to (\\d+), (\\d+)"));
+    static const QRegularExpression extentLine(
+        QStringLiteral("Vorlequin > saved meetings panel from (-?\\d+),(-?\\d+) to (-?\\d+),(-?\\d+)"));
+    const auto rect = [](const QRegularExpressionMatch& line, int first) {
+        return QRect(QPoint(line.captured(first).toInt(), line.captured(first + 1).toInt()),
+                     QPoint(line.captured(first + 2).toInt(), line.captured(first + 3).toInt()));
+    };
+    S_THomeLayout layout;
+    for (auto it = layoutLine.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch line = it.next();
+        layout.view = QSize(line.captured(1).toInt(), line.captured(2).toInt());
+        layout.join = rect(line, 3);
+        layout.tiles = rect(line, 7);
+    }
+    for (auto it = extentLine.globalMatch(output); it.hasNext();)
+        layout.saves = rect(it.next(), 1);
+    return layout;
+}
+
 class HomePackageClient : public C_TMeetingFixture
 {
 protected:
@@ -121,7 +166,7 @@ TEST_F(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
     // The shipped main package is 1.0.0: the first start installs the
     // served one before its home script runs, which shows the window.
-    EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.3"))) << ann.Trace();
+    EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.4"))) << ann.Trace();
     EXPECT_NE(ann.Window(QStringLiteral("corvale")), 0UL) << ann.Trace();
 
     // An address without account leads to the account panel.
@@ -301,6 +346,81 @@ TEST_F(HomePackageClient, AMeetingKeptAtTheDoorIsListedBesideTheTilesAndOpensFro
     QString name;
     ASSERT_TRUE(OpenTheFirstSavedMeeting(ann, kHomeShown, &name));
     EXPECT_FALSE(name.isEmpty());
+}
+
+// Ann's home follows her window's size: at 1024 x 640 the list of saves
+// lies under her rooms' tiles, inside the window; widened to 1600 pixels it
+// moves to the tiles' right, clear of the side panel, and narrowed again it
+// goes back under them. The tiles are laid out again each time, never under
+// the join panel, and come back where the first home drew them.
+TEST_F(HomePackageClient, TheHomeLaysItselfOutAgainOnEveryResize)
+{
+    SeatedClient ann(QStringLiteral("ann-home-resized"));
+    ASSERT_TRUE(WriteSavedMeeting(ann));
+    ASSERT_TRUE(StartAtTheHome(ann, m_server));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > 1 saved meetings listed at"), 1, kWindowReactionMs)) << ann.Trace();
+
+    const QRect defaultWindow(0, 0, 1024, 640);
+    S_THomeLayout layout;
+    // The tiles as the board draws them, once they all show.
+    QRect drawn;
+    const auto describe = [&] {
+        return "view " + TileSize(layout.view) + ", join panel " + Describe(layout.join) + ", tiles "
+               + Describe(layout.tiles) + " (drawn " + Describe(drawn) + "), saves " + Describe(layout.saves) + "\n"
+               + ann.Trace();
+    };
+    const auto tilesOnScreen = [&](const QString& keep) {
+        std::vector<QRect> tiles;
+        QImage picture;
+        C_TLoopbackPeer::WaitUntil(
+            [&] {
+                picture = SettledPicture(ann);
+                tiles = TilesIn(picture);
+                return tiles.size() >= 5;
+            },
+            kWindowReactionMs);
+        Keep(picture, keep);
+        drawn = QRect();
+        for (const QRect& tile : tiles)
+            drawn = drawn.united(tile);
+        return tiles;
+    };
+    const auto laidOut = [&](const auto& holds) {
+        return C_TLoopbackPeer::WaitUntil(
+            [&] {
+                layout = LastLayout(ann.Output());
+                return holds();
+            },
+            kWindowReactionMs);
+    };
+
+    // Her five rooms take two rows of tiles, the list what is left under them.
+    const std::vector<QRect> tiles = tilesOnScreen(QStringLiteral("home-resized-first.png"));
+    ASSERT_GE(tiles.size(), 5u) << describe();
+    EXPECT_TRUE(laidOut([&] { return layout.saves.top() > drawn.bottom() && defaultWindow.contains(layout.saves); }))
+        << describe();
+
+    // Wide enough for the list at the tiles' right, before the side panel.
+    ASSERT_TRUE(ann.Resize(1600, 640));
+    EXPECT_TRUE(laidOut([&] { return layout.view == QSize(1600, 640) && layout.saves.left() > drawn.right(); }))
+        << describe();
+    EXPECT_LE(layout.saves.right(), 1600 - 360) << describe();
+    EXPECT_LE(layout.saves.bottom(), 639) << describe();
+    EXPECT_GT(layout.tiles.top(), layout.join.bottom()) << describe();
+
+    // Back to the default size: under the tiles again, inside the window,
+    // the tiles drawn where the first home had them, below the join panel.
+    ASSERT_TRUE(ann.Resize(1024, 640));
+    EXPECT_TRUE(laidOut([&] {
+        return layout.view == defaultWindow.size() && layout.saves.top() > drawn.bottom()
+               && defaultWindow.contains(layout.saves);
+    })) << describe();
+    const std::vector<QRect> again = tilesOnScreen(QStringLiteral("home-resized-back.png"));
+    ASSERT_EQ(again.size(), tiles.size()) << describe();
+    for (size_t index = 0; index < tiles.size(); ++index)
+        EXPECT_EQ(TilePlace(again[index]), TilePlace(tiles[index])) << "tile " << index + 1;
+    EXPECT_GT(drawn.top(), layout.join.bottom()) << describe();
+    EXPECT_EQ(ann.Count(QStringLiteral("LUA error")), 0) << ann.Trace();
 }
 
 } // namespace

@@ -208,6 +208,64 @@ bool LoggedPlace(const QString& output, const QString& what, QPoint* place)
     return ::testing::AssertionSuccess();
 }
 
+// The window's own home chooses again at each size of the window: in the
+// default window the list lies under the join panel, in a window 1600
+// pixels wide beside it, and under it again once the window narrows, inside
+// the window each time.
+TEST_F(SavedMeeting, TheWindowsOwnHomeLaysItsSavedMeetingsOutAgainOnEveryResize)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    ASSERT_TRUE(WriteAnnsBureau(data));
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--rooms"), data.File("rooms.json")}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    m_clients.push_back(std::make_unique<SeatedClient>(QStringLiteral("ann-saves-resized")));
+    SeatedClient& ann = *m_clients.back();
+    ASSERT_TRUE(WriteSavedMeeting(ann));
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+
+    // The panel's last extent; the join panel is 419 pixels wide, so a list
+    // that starts further right lies beside it.
+    static const QRegularExpression extentLine(
+        QStringLiteral("Vorlequin > saved meetings panel from (-?\\d+),(-?\\d+) to (-?\\d+),(-?\\d+)"));
+    constexpr int kJoinWidth = 419;
+    QRect extent;
+    const auto laidOut = [&](const QSize& window, bool beside) {
+        return C_TLoopbackPeer::WaitUntil(
+            [&] {
+                extent = QRect();
+                for (auto it = extentLine.globalMatch(ann.Output()); it.hasNext();) {
+                    const QRegularExpressionMatch line = it.next();
+                    extent = QRect(QPoint(line.captured(1).toInt(), line.captured(2).toInt()),
+                                   QPoint(line.captured(3).toInt(), line.captured(4).toInt()));
+                }
+                return QRect(QPoint(0, 0), window).contains(extent) && (extent.left() > kJoinWidth) == beside;
+            },
+            kWindowReactionMs);
+    };
+    const auto describe = [&] {
+        return QStringLiteral("%1,%2 to %3,%4\n")
+                   .arg(extent.left())
+                   .arg(extent.top())
+                   .arg(extent.right())
+                   .arg(extent.bottom())
+                   .toStdString()
+               + ann.Trace();
+    };
+    EXPECT_TRUE(laidOut(QSize(1024, 640), false)) << describe();
+    ASSERT_TRUE(ann.Resize(1600, 640));
+    EXPECT_TRUE(laidOut(QSize(1600, 640), true)) << describe();
+    ASSERT_TRUE(ann.Resize(1024, 640));
+    EXPECT_TRUE(laidOut(QSize(1024, 640), false)) << describe();
+    m_clients.clear();
+}
+
 // A lost connection offers to keep the meeting: Ann names it and saves it
 // with its report; the save and the report are on disk. xdg-open is a stub
 // that records the folder the report opens. Her next start lists it before

@@ -105,9 +105,11 @@ public:
     // The process's window whose title starts with the text; 0 when there is none.
     unsigned long Window(const QString& titleStart);
 
-    // The main window: moved to that place of the screen; raised, then
-    // clicked or dragged across at screen coordinates.
+    // The main window: moved to that place of the screen or given that
+    // inner size; raised, then clicked or dragged across at screen
+    // coordinates.
     bool Place(int x, int y) { return m_input.Place(x, y); }
+    bool Resize(int width, int height) { return m_input.Resize(width, height); }
     // The main window raised with the keyboard, as a window manager gives it
     // on a click of its title bar: a box over it stays open.
     bool Raise() { return m_input.Raise(); }

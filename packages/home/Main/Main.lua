@@ -59,6 +59,9 @@ local WINDOW_FRAME = 3
 
 HOME_FRAMES = 0
 HOME_PAGE = nil
+-- The view's size the home was last laid out for.
+HOME_WIDTH = 0
+HOME_HEIGHT = 0
 HOME_TILES = {}
 HOME_LABELS = {}
 HOME_ACCOUNT_SHOWN = false
@@ -186,7 +189,8 @@ local function ShowSaves(rooms, area)
     local free = ZEK.Renderer():GetWidth() - SIDE_PANEL_WIDTH
     local left = right + SAVES_GAP
     local top = JOIN_MARGIN
-    if left + panel:GetWidth() + SAVES_GAP > free then
+    -- The side panel's own border keeps it apart from the list.
+    if left + panel:GetWidth() > free then
         left = JOIN_MARGIN
         top = tilesTop + rows * (TILE_HEIGHT + TILE_GAP) - TILE_GAP + SAVES_GAP
     end
@@ -197,6 +201,19 @@ local function ShowSaves(rooms, area)
     Place(panel, DOCK_TOP_LEFT, left, top)
     panel:SetVisible(true)
     Log(string.format("%d saved meetings listed at %d, %d", saves, left, top))
+end
+
+-- Where the home put the join panel and the tiles, in the window's
+-- coordinates, for whoever reads the log.
+local function LogLayout(rooms, area, width, height)
+    local join = Gui():GetJoinPanel()
+    local tilesTop = JOIN_MARGIN + join:GetHeight() + TILE_GAP
+    local columns = math.min(math.max(rooms, 1), area.perRow)
+    local rows = math.max(1, math.ceil(rooms / area.perRow))
+    Log(string.format("home laid out for %dx%d: join panel %d, %d to %d, %d; tiles %d, %d to %d, %d", width, height,
+        JOIN_MARGIN, JOIN_MARGIN, JOIN_MARGIN + join:GetWidth() - 1, JOIN_MARGIN + join:GetHeight() - 1,
+        JOIN_MARGIN, tilesTop, JOIN_MARGIN + columns * (TILE_WIDTH + TILE_GAP) - TILE_GAP - 1,
+        tilesTop + rows * (TILE_HEIGHT + TILE_GAP) - TILE_GAP - 1))
 end
 
 local function ShowSidePanel()
@@ -225,18 +242,41 @@ local function ShowSignIn()
     Log("sign-in panel shown")
 end
 
-local function ShowHome()
+-- The home's panels and tiles for the view's present size: the tiles lie
+-- in the board's coordinates, from its centre, so a new size lays them out
+-- again, and the saves with them.
+local function LayOutHome()
     local gui = Gui()
-    gui:GetLoginPanel():SetVisible(false)
-    gui:GetCreateAccountPanel():SetVisible(false)
     ShowSidePanel()
     local join = gui:GetJoinPanel()
     Place(join, DOCK_TOP_LEFT, JOIN_MARGIN, JOIN_MARGIN)
     join:SetVisible(true)
-    ShowSaves(DrawRooms())
-    join:GiveFocus()
+    local rooms, area = DrawRooms()
+    ShowSaves(rooms, area)
+    HOME_WIDTH = ZEK.Renderer():GetWidth()
+    HOME_HEIGHT = ZEK.Renderer():GetHeight()
+    LogLayout(rooms, area, HOME_WIDTH, HOME_HEIGHT)
+end
+
+local function ShowHome()
+    local gui = Gui()
+    gui:GetLoginPanel():SetVisible(false)
+    gui:GetCreateAccountPanel():SetVisible(false)
+    LayOutHome()
+    gui:GetJoinPanel():GiveFocus()
     HOME_PAGE = "home"
     Log("home shown")
+end
+
+-- The view tells its size, not its changes: each frame compares it with
+-- the one the home was laid out for.
+local function FollowTheViewSize()
+    if HOME_PAGE ~= "home" then
+        return
+    end
+    if ZEK.Renderer():GetWidth() ~= HOME_WIDTH or ZEK.Renderer():GetHeight() ~= HOME_HEIGHT then
+        LayOutHome()
+    end
 end
 
 local function ShowAccount()
@@ -344,6 +384,7 @@ function TFrameUpdate()
     end
     if HOME_FRAMES >= WINDOW_FRAME then
         WatchTheAccountPanel()
+        FollowTheViewSize()
     end
     return true
 end
