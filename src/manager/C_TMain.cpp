@@ -461,6 +461,7 @@ void C_TMain::Start()
     LOG1(QStringLiteral("--------------C_TMain::Start() End ------------------------"));
     LOG1(QString());
     CoreCallToGUI(CORE_MSG_SHOW_HOME, m_freshStart ? 0 : 1, QString());
+    TellStartNotices();
     if (I_TLog* log = GetLogInterface())
         log->SetFlush(false);
 }

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -193,6 +194,9 @@ public:
     static QString UptimeText(unsigned long long ms);
 
     // --- Main window (GUI thread) -------------------------------------------------
+    // What went wrong before the window showed, told once it does: each
+    // notice a box of the window, at the end of Start (GUI thread).
+    void AddStartNotice(const QString& title, const QString& text);
     void SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart, bool maximizedAtStart, bool freshStart);
     // Core message 1: the 24 start-up fields.
     void SendInit();
@@ -254,6 +258,10 @@ public:
     void InitConf();
     void DefaultConf();
     void InitCommonConf();
+    // A user file that could not be read is moved aside as
+    // "vorl.client.conf.damaged" (the one copy kept) before the defaults
+    // replace it; the person is told by a start notice.
+    void KeepDamagedConf();
     void MigrateConf();
     void SwitchCommonConfUsage(bool on);
     // The site's optional JSON overrides in the user folder's "CustomConf/":
@@ -622,6 +630,9 @@ private:
     // A write of the user file asked for a coming tick, and the tick clock
     // of the last such write, -1 before the first (GUI thread).
     bool m_confSaveAsked = false;
+    // The start notices not yet told (title, text), GUI thread.
+    QList<QPair<QString, QString>> m_startNotices;
+    void TellStartNotices();
     long long m_confSavedAtMs = -1;
     // The remembered password as the secret service last gave or took it.
     mutable QString m_keptPassword;

@@ -69,6 +69,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -279,6 +280,21 @@ void C_TMain::SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart,
     m_clock.start();
     m_uiReady = true;
     SendInit();
+}
+
+void C_TMain::AddStartNotice(const QString& title, const QString& text)
+{
+    m_startNotices.append(qMakePair(title, text));
+}
+
+void C_TMain::TellStartNotices()
+{
+    const QList<QPair<QString, QString>> notices = std::exchange(m_startNotices, {});
+    for (const auto& notice : notices) {
+        LOG_MAJOR(CORVALE_FUNC + QStringLiteral(" > told: ") + notice.first + QStringLiteral(": ")
+                  + C_TConfFile::OneLine(notice.second));
+        CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, notice.first + QStringLiteral("#|:|~") + notice.second);
+    }
 }
 
 void C_TMain::SendInit()
