@@ -195,7 +195,8 @@ public:
 
     // --- Main window (GUI thread) -------------------------------------------------
     // What went wrong before the window showed, told once it does: each
-    // notice a box of the window, at the end of Start (GUI thread).
+    // notice a box over the window (a start that stays hidden tells them at
+    // the end of Start). GUI thread.
     void AddStartNotice(const QString& title, const QString& text);
     void SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart, bool maximizedAtStart, bool freshStart);
     // Core message 1: the 24 start-up fields.

@@ -243,6 +243,8 @@ void C_TMain::ShowVorlequinUI()
     if (m_adminGUI != nullptr)
         m_adminGUI->ShowVorlequinUI(m_maximizedAtStart);
     HideSplashScreen();
+    // Over the window, now that it shows.
+    TellStartNotices();
 }
 
 void C_TMain::HideVorlequinUI()
