@@ -94,8 +94,8 @@ e_TSettingsRead ReadSettingsFile(const QString& path, QByteArray* bytes, long lo
         return e_TSettingsRead::Refused;
     }
     QFile file;
+    // The file owns the descriptor from here on, and closes it.
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
         LOG_WARNING(CORVALE_FUNC + " > " + path + " cannot be read: " + file.errorString());
         return e_TSettingsRead::Refused;
     }
