@@ -13,7 +13,6 @@
 #include <cryptopp/rsa.h>
 #include <cryptopp/sha.h>
 
-#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <string>
@@ -99,7 +98,10 @@ e_TBody BodyState(const char* body, unsigned long long fileKey, int bodyLength)
     }
     if (matches == places)
         return e_TBody::Whole;
-    const bool checked = leading >= std::min(kLeadingRun, places) || matches * 16 > places;
+    // Filler matches as often in a few places only by a chance too large to
+    // call damage: a few matches are needed besides the share.
+    constexpr int kFewMatches = 4;
+    const bool checked = leading >= kLeadingRun || (matches >= kFewMatches && matches * 16 > places);
     return checked ? e_TBody::NotWhole : e_TBody::Filler;
 }
 

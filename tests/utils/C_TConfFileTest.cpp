@@ -367,6 +367,9 @@ TEST(ConfFile, AReadTellsWhatItFound)
     ASSERT_TRUE(writer.Save(true));
     const QByteArray good = temp.Read("good.conf");
     ASSERT_TRUE(temp.Write("cut.conf", good.left(good.size() / 2)));
+    QByteArray flipped = good;
+    flipped[good.size() * 2 / 3] = static_cast<char>(flipped.at(good.size() * 2 / 3) ^ 0x5a);
+    ASSERT_TRUE(temp.Write("flipped.conf", flipped));
     ASSERT_TRUE(temp.Write("empty.conf", QByteArray()));
     ASSERT_TRUE(QDir().mkpath(temp.File("folder.conf")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(temp.File("pipe.conf")).constData(), 0600), 0);
@@ -378,8 +381,8 @@ TEST(ConfFile, AReadTellsWhatItFound)
     } rows[] = {
         {"good.conf", C_TConfFile::e_TRead::Read},       {"link.conf", C_TConfFile::e_TRead::Read},
         {"missing.conf", C_TConfFile::e_TRead::Missing}, {"empty.conf", C_TConfFile::e_TRead::Empty},
-        {"cut.conf", C_TConfFile::e_TRead::Damaged},     {"folder.conf", C_TConfFile::e_TRead::Damaged},
-        {"pipe.conf", C_TConfFile::e_TRead::Damaged},
+        {"cut.conf", C_TConfFile::e_TRead::Damaged},     {"flipped.conf", C_TConfFile::e_TRead::Damaged},
+        {"folder.conf", C_TConfFile::e_TRead::Damaged},  {"pipe.conf", C_TConfFile::e_TRead::Damaged},
     };
     for (const auto& row : rows) {
         C_TConfFile conf;
