@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     core->SetLaunchArguments(arguments.mid(1));
     core->Init();
     for (const QString& link : overlongLinks)
-        core->AddStartNotice(OverlongLinkTitle(), OverlongLinkText(link));
+        core->AddStartNotice([link] { return C_TMain::S_TNotice{OverlongLinkTitle(), OverlongLinkText(link)}; });
     // From here on a fatal signal leaves a report for the next sign-in.
     C_TCrashHandler::Install(C_TMain::CrashFolder(), QStringLiteral("1.6.8.5680"));
     core->LogUI(probe);

@@ -13,7 +13,6 @@
 #include <QLocale>
 #include <QMap>
 #include <QMutex>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -196,8 +195,15 @@ public:
     // --- Main window (GUI thread) -------------------------------------------------
     // What went wrong before the window showed, told once it does: each
     // notice a box over the window (a start that stays hidden tells them at
-    // the end of Start). GUI thread.
-    void AddStartNotice(const QString& title, const QString& text);
+    // the end of Start). A notice makes its title and text when it is told,
+    // in the window's language, which is not loaded before. GUI thread.
+    struct S_TNotice
+    {
+        QString title;
+        QString text;
+    };
+    using StartNotice = std::function<S_TNotice()>;
+    void AddStartNotice(StartNotice notice);
     void SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart, bool maximizedAtStart, bool freshStart);
     // Core message 1: the 24 start-up fields.
     void SendInit();
@@ -632,7 +638,7 @@ private:
     // of the last such write, -1 before the first (GUI thread).
     bool m_confSaveAsked = false;
     // The start notices not yet told (title, text), GUI thread.
-    QList<QPair<QString, QString>> m_startNotices;
+    QList<StartNotice> m_startNotices;
     void TellStartNotices();
     long long m_confSavedAtMs = -1;
     // The remembered password as the secret service last gave or took it.

@@ -866,14 +866,16 @@ void C_TMain::KeepDamagedConf()
                   + QStringLiteral(" could not be read and cannot be kept aside: ")
                   + QString::fromLocal8Bit(std::strerror(errno)));
 
-    QString text =
-        QCoreApplication::translate("VorlCore", "Your settings could not be read, so corvale starts with its default "
-                                                "settings: you may have to sign in again and set your choices anew.");
-    if (kept)
-        text += QStringLiteral("\n\n")
-                + QCoreApplication::translate("VorlCore", "The file that held them is kept as:\n%1")
-                      .arg(QDir::toNativeSeparators(copy));
-    AddStartNotice(QCoreApplication::translate("VorlCore", "Settings not read"), text);
+    AddStartNotice([kept, copy] {
+        QString text = QCoreApplication::translate(
+            "VorlCore", "Your settings could not be read, so corvale starts with its default "
+                        "settings: you may have to sign in again and set your choices anew.");
+        if (kept)
+            text += QStringLiteral("\n\n")
+                    + QCoreApplication::translate("VorlCore", "The file that held them is kept as:\n%1")
+                          .arg(QDir::toNativeSeparators(copy));
+        return S_TNotice{QCoreApplication::translate("VorlCore", "Settings not read"), text};
+    });
 }
 
 void C_TMain::SwitchCommonConfUsage(bool on)

@@ -284,18 +284,19 @@ void C_TMain::SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart,
     SendInit();
 }
 
-void C_TMain::AddStartNotice(const QString& title, const QString& text)
+void C_TMain::AddStartNotice(StartNotice notice)
 {
-    m_startNotices.append(qMakePair(title, text));
+    m_startNotices.append(std::move(notice));
 }
 
 void C_TMain::TellStartNotices()
 {
-    const QList<QPair<QString, QString>> notices = std::exchange(m_startNotices, {});
-    for (const auto& notice : notices) {
-        LOG_MAJOR(CORVALE_FUNC + QStringLiteral(" > told: ") + notice.first + QStringLiteral(": ")
-                  + C_TConfFile::OneLine(notice.second));
-        CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, notice.first + QStringLiteral("#|:|~") + notice.second);
+    const QList<StartNotice> notices = std::exchange(m_startNotices, {});
+    for (const StartNotice& make : notices) {
+        const S_TNotice notice = make();
+        LOG_MAJOR(CORVALE_FUNC + QStringLiteral(" > told: ") + notice.title + QStringLiteral(": ")
+                  + C_TConfFile::OneLine(notice.text));
+        CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, notice.title + QStringLiteral("#|:|~") + notice.text);
     }
 }
 
