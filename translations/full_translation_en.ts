@@ -610,6 +610,28 @@ You can leave them a personal message:</translation>
         <source>its files could not be written</source>
         <translation>its files could not be written</translation>
     </message>
+    <message>
+        <source>Settings not read</source>
+        <translation>Settings not read</translation>
+    </message>
+    <message>
+        <source>Your settings could not be read, so corvale starts with its default settings: you may have to sign in again and set your choices anew.</source>
+        <translation>Your settings could not be read, so corvale starts with its default settings: you may have to sign in again and set your choices anew.</translation>
+    </message>
+    <message>
+        <source>The file that held them is kept as:
+%1</source>
+        <translation>The file that held them is kept as:
+%1</translation>
+    </message>
+    <message>
+        <source>Link not opened</source>
+        <translation>Link not opened</translation>
+    </message>
+    <message>
+        <source>This corvale link could not be opened: it holds %1 characters, more than the %2 a link may hold.</source>
+        <translation>This corvale link could not be opened: it holds %1 characters, more than the %2 a link may hold.</translation>
+    </message>
 </context>
 <context>
     <name>Vorlequin</name>

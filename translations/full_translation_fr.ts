@@ -273,6 +273,28 @@
         <translation>ses fichiers n&apos;ont pas pu être écrits</translation>
     </message>
     <message>
+        <source>Settings not read</source>
+        <translation>Réglages non lus</translation>
+    </message>
+    <message>
+        <source>Your settings could not be read, so corvale starts with its default settings: you may have to sign in again and set your choices anew.</source>
+        <translation>Vos réglages n&apos;ont pas pu être lus : corvale démarre avec ses réglages par défaut, et vous devrez peut-être vous connecter à nouveau et refaire vos choix.</translation>
+    </message>
+    <message>
+        <source>The file that held them is kept as:
+%1</source>
+        <translation>Le fichier qui les contenait est conservé sous :
+%1</translation>
+    </message>
+    <message>
+        <source>Link not opened</source>
+        <translation>Lien non ouvert</translation>
+    </message>
+    <message>
+        <source>This corvale link could not be opened: it holds %1 characters, more than the %2 a link may hold.</source>
+        <translation>Ce lien corvale n&apos;a pas pu être ouvert : il compte %1 caractères, plus que les %2 qu&apos;un lien peut compter.</translation>
+    </message>
+    <message>
         <source>%1 h %2 min</source>
         <translation>%1 h %2 min</translation>
     </message>

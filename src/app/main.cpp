@@ -77,6 +77,21 @@ void TellFolderInUse(const C_TUserFolderLock& lock, bool quiet)
         QMessageBox::warning(nullptr, QStringLiteral("corvale"), text);
 }
 
+// A link longer than the command line takes is not opened: the person is
+// told why nothing happened, with the link's length and the bound.
+QString OverlongLinkText(const QString& link)
+{
+    return QCoreApplication::translate("VorlCore", "This corvale link could not be opened: it holds %1 characters, "
+                                                   "more than the %2 a link may hold.")
+        .arg(link.size())
+        .arg(MacVorlApplication::kMaxArgumentLength);
+}
+
+QString OverlongLinkTitle()
+{
+    return QCoreApplication::translate("VorlCore", "Link not opened");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,8 +123,17 @@ int main(int argc, char** argv)
     // A restart never hands over: the client that restarts us is leaving.
     C_TInstanceChannel channel;
     const QStringList requests = C_TInstanceChannel::RequestsOf(arguments, QDir::currentPath());
-    if (channel.Start(requests, !launch.restart) == C_TInstanceChannel::e_TStart::HandedOver)
+    const QStringList overlongLinks = MacVorlApplication::OverlongLinks(arguments);
+    if (channel.Start(requests, !launch.restart) == C_TInstanceChannel::e_TStart::HandedOver) {
+        // The running client never receives such a link: told from here.
+        for (const QString& link : overlongLinks) {
+            qWarning("%s", qPrintable(OverlongLinkText(link)));
+            if (!launch.hide)
+                QMessageBox::warning(nullptr, QStringLiteral("corvale - ") + OverlongLinkTitle(),
+                                     OverlongLinkText(link));
+        }
         return 0;
+    }
     QObject::connect(&channel, &C_TInstanceChannel::RequestReceived, &app, &C_TInstanceChannel::PostOpenRequest);
 
     for (int i = 0; i < 5; ++i)
@@ -153,6 +177,8 @@ int main(int argc, char** argv)
     core->SetArgsSaveToLoad(MacVorlApplication::ArgToLoad());
     core->SetLaunchArguments(arguments.mid(1));
     core->Init();
+    for (const QString& link : overlongLinks)
+        core->AddStartNotice([link] { return C_TMain::S_TNotice{OverlongLinkTitle(), OverlongLinkText(link)}; });
     // From here on a fatal signal leaves a report for the next sign-in.
     C_TCrashHandler::Install(C_TMain::CrashFolder(), QStringLiteral("1.6.8.5680"));
     core->LogUI(probe);

@@ -6,7 +6,6 @@
 #include "utils/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,11 +24,8 @@ QString InFolder(const QString& folder, const QString& path)
 std::unique_ptr<I_TAudioDevice> CreateAudioDevice(const QString& customConfFolder)
 {
     const QString path = QDir(customConfFolder).filePath(QStringLiteral("media.conf"));
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return std::make_unique<C_TPulseAudioDevice>();
     QByteArray text;
-    if (!ReadBoundedFile(file, kSettingsFileMaxBytes, &text, file.fileName()))
+    if (ReadSettingsFile(path, &text) != e_TSettingsRead::Read)
         return std::make_unique<C_TPulseAudioDevice>();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);

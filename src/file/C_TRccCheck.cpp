@@ -1,6 +1,7 @@
 #include "file/C_TRccCheck.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -197,6 +198,9 @@ bool C_TRccCheck::IsSound(const unsigned char* data, std::size_t size, QString* 
 
 bool C_TRccCheck::IsSoundFile(const QString& path, QString* reason, bool* tooLarge)
 {
+    // A pipe in its place would hold the open until a writer came.
+    if (!QFileInfo(path).isFile())
+        return Refuse(reason, QStringLiteral("not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Refuse(reason, QStringLiteral("unreadable: ") + file.errorString());

@@ -22,7 +22,6 @@
 namespace {
 
 const QString kScheme = QStringLiteral("corvale");
-constexpr int kMaxArgumentLength = 255;
 
 // The URL for the log, its authentication token masked.
 QString MaskedUrl(const QString& url)
@@ -69,6 +68,26 @@ bool MacVorlApplication::IsLink(const QString& text)
 {
     return text.startsWith(kScheme + QStringLiteral("://?"), Qt::CaseInsensitive)
            || text.startsWith(kScheme + QStringLiteral(":///?"), Qt::CaseInsensitive);
+}
+
+QStringList MacVorlApplication::OverlongLinks(const QStringList& arguments)
+{
+    // As ParseCommandLine reads them: nothing counts after the file to open.
+    QStringList links;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("/restart") || argument == QLatin1String("/hide")
+            || argument == QLatin1String("/maximize"))
+            continue;
+        if (argument.size() > kMaxArgumentLength) {
+            if (IsLink(argument))
+                links << argument;
+            continue;
+        }
+        if (!IsLink(argument))
+            break;
+    }
+    return links;
 }
 
 void MacVorlApplication::ExtractLink(const QString& text, S_TLinkFields& fields)

@@ -42,6 +42,11 @@ public:
     static S_TLaunch ParseCommandLine(const QStringList& arguments);
     // "corvale://?" or "corvale:///?" at the start, in any letter case.
     static bool IsLink(const QString& text);
+    // The longest argument the command line takes; a longer one is dropped.
+    static constexpr int kMaxArgumentLength = 255;
+    // The links of the command line (from the second element on) that are
+    // longer than kMaxArgumentLength: not opened, so the person is told.
+    static QStringList OverlongLinks(const QStringList& arguments);
     // Each key found updates its field; the others keep theirs.
     static void ExtractLink(const QString& text, S_TLinkFields& fields);
 

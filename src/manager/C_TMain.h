@@ -194,6 +194,17 @@ public:
     static QString UptimeText(unsigned long long ms);
 
     // --- Main window (GUI thread) -------------------------------------------------
+    // What went wrong before the window showed, told once it does: each
+    // notice a box over the window (a start that stays hidden tells them at
+    // the end of Start). A notice makes its title and text when it is told,
+    // in the window's language, which is not loaded before. GUI thread.
+    struct S_TNotice
+    {
+        QString title;
+        QString text;
+    };
+    using StartNotice = std::function<S_TNotice()>;
+    void AddStartNotice(StartNotice notice);
     void SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart, bool maximizedAtStart, bool freshStart);
     // Core message 1: the 24 start-up fields.
     void SendInit();
@@ -255,6 +266,10 @@ public:
     void InitConf();
     void DefaultConf();
     void InitCommonConf();
+    // A user file that could not be read is moved aside as
+    // "vorl.client.conf.damaged" (the one copy kept) before the defaults
+    // replace it; the person is told by a start notice.
+    void KeepDamagedConf();
     void MigrateConf();
     void SwitchCommonConfUsage(bool on);
     // The site's optional JSON overrides in the user folder's "CustomConf/":
@@ -623,6 +638,9 @@ private:
     // A write of the user file asked for a coming tick, and the tick clock
     // of the last such write, -1 before the first (GUI thread).
     bool m_confSaveAsked = false;
+    // The start notices not yet told (title, text), GUI thread.
+    QList<StartNotice> m_startNotices;
+    void TellStartNotices();
     long long m_confSavedAtMs = -1;
     // The remembered password as the secret service last gave or took it.
     mutable QString m_keptPassword;

@@ -60,8 +60,11 @@
 #include <cjson/cJSON.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <sys/utsname.h>
@@ -515,14 +518,12 @@ enum class e_TOverrideRead
 e_TOverrideRead ReadOverrideFile(const QString& fileName, const QString& caller, C_TStringHash<QString>& map)
 {
     const QString path = C_TPathManager::getInstance()->GetUserPath() + kOverrideFolder + fileName;
-    if (!FileExists(path))
-        return e_TOverrideRead::Absent;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return e_TOverrideRead::Unusable;
     QByteArray text;
-    if (!ReadBoundedFile(file, kSettingsFileMaxBytes, &text, path))
-        return e_TOverrideRead::Unusable;
+    switch (ReadSettingsFile(path, &text)) {
+    case e_TSettingsRead::Read: break;
+    case e_TSettingsRead::Missing: return e_TOverrideRead::Absent;
+    case e_TSettingsRead::Refused: return e_TOverrideRead::Unusable;
+    }
     const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(cJSON_ParseWithLength(text.constData(), text.size()),
                                                                &cJSON_Delete);
     if (!root) {
@@ -780,10 +781,15 @@ void C_TMain::LoadLocalOverwriteConf()
 void C_TMain::InitConf()
 {
     DefaultConf();
+    C_TConfFile::e_TRead read = C_TConfFile::e_TRead::Missing;
     {
         QMutexLocker lock(&m_confMutex);
-        m_conf.Load(true);
+        read = m_conf.Read(true);
     }
+    // The defaults are written over it below: what it held is set aside
+    // first, and the person is told once the window shows.
+    if (read == C_TConfFile::e_TRead::Damaged || read == C_TConfFile::e_TRead::Empty)
+        KeepDamagedConf();
     InitCommonConf();
 
     const int session = GetConf(TCONF_LOG_SESSION_ID) + 1;
@@ -837,6 +843,39 @@ void C_TMain::InitConf()
              + C_TConfFile::OneLine(GetConf(key)));
     }
     LOG1(QStringLiteral("C_TMain::InitConf() > OK"));
+}
+
+void C_TMain::KeepDamagedConf()
+{
+    const QString path = C_TPathManager::getInstance()->GetUserPath() + kClientConf;
+    const QString copy = path + QStringLiteral(".damaged");
+    // One copy, the last damaged file's: an earlier copy gives way, unless
+    // it is a folder with something in it.
+    const QFileInfo previous(copy);
+    if (previous.isDir() && !previous.isSymLink())
+        QDir().rmdir(copy);
+    else if (previous.exists() || previous.isSymLink())
+        QFile::remove(copy);
+    const bool kept = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0;
+    if (kept)
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + path
+                    + QStringLiteral(" could not be read: the settings start from their defaults, the file is kept as ")
+                    + copy);
+    else
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + path
+                  + QStringLiteral(" could not be read and cannot be kept aside: ")
+                  + QString::fromLocal8Bit(std::strerror(errno)));
+
+    AddStartNotice([kept, copy] {
+        QString text = QCoreApplication::translate(
+            "VorlCore", "Your settings could not be read, so corvale starts with its default "
+                        "settings: you may have to sign in again and set your choices anew.");
+        if (kept)
+            text += QStringLiteral("\n\n")
+                    + QCoreApplication::translate("VorlCore", "The file that held them is kept as:\n%1")
+                          .arg(QDir::toNativeSeparators(copy));
+        return S_TNotice{QCoreApplication::translate("VorlCore", "Settings not read"), text};
+    });
 }
 
 void C_TMain::SwitchCommonConfUsage(bool on)

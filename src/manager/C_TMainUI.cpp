@@ -69,6 +69,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -242,6 +243,8 @@ void C_TMain::ShowVorlequinUI()
     if (m_adminGUI != nullptr)
         m_adminGUI->ShowVorlequinUI(m_maximizedAtStart);
     HideSplashScreen();
+    // Over the window, now that it shows.
+    TellStartNotices();
 }
 
 void C_TMain::HideVorlequinUI()
@@ -279,6 +282,22 @@ void C_TMain::SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart,
     m_clock.start();
     m_uiReady = true;
     SendInit();
+}
+
+void C_TMain::AddStartNotice(StartNotice notice)
+{
+    m_startNotices.append(std::move(notice));
+}
+
+void C_TMain::TellStartNotices()
+{
+    const QList<StartNotice> notices = std::exchange(m_startNotices, {});
+    for (const StartNotice& make : notices) {
+        const S_TNotice notice = make();
+        LOG_MAJOR(CORVALE_FUNC + QStringLiteral(" > told: ") + notice.title + QStringLiteral(": ")
+                  + C_TConfFile::OneLine(notice.text));
+        CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, notice.title + QStringLiteral("#|:|~") + notice.text);
+    }
 }
 
 void C_TMain::SendInit()

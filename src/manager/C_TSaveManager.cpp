@@ -37,10 +37,12 @@ bool IsPlainFileName(const QString& name)
 }
 
 // The sub-folders a scan visits, in ascending name order without regard to
-// case: files, "." and ".." and hidden folders are not candidates.
+// case: files, "." and ".." and hidden folders are not candidates, and
+// neither are links, which may lead anywhere on the disk (a link to "/" had
+// the scan walk the root folder).
 QStringList ScanCandidates(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
 }
 
 // The former product's save folder, empty when the user folder does not

@@ -4,16 +4,12 @@
 #include "utils/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 
 QJsonObject ReadMediaConf(const QString& customConfFolder)
 {
-    QFile file(QDir(customConfFolder).filePath(QStringLiteral("media.conf")));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return QJsonObject();
     QByteArray text;
-    if (!ReadBoundedFile(file, kSettingsFileMaxBytes, &text, file.fileName()))
+    if (ReadSettingsFile(QDir(customConfFolder).filePath(QStringLiteral("media.conf")), &text) != e_TSettingsRead::Read)
         return QJsonObject();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);

@@ -151,26 +151,23 @@ bool C_TConfFile::Save(bool enciphered)
     return true;
 }
 
-bool C_TConfFile::Load(bool enciphered)
+C_TConfFile::e_TRead C_TConfFile::Read(bool enciphered)
 {
-    QFile file(m_fileName);
-    if (m_fileName.isEmpty() || !file.exists())
-        return false;
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG_ERROR("C_TConfFile " + m_fileName + " cannot open for reading");
-        return false;
-    }
     QByteArray bytes;
-    const bool bounded = ReadBoundedFile(file, kSettingsFileMaxBytes, &bytes, m_fileName);
-    file.close();
-    if (!bounded)
-        return false;
+    switch (ReadSettingsFile(m_fileName, &bytes)) {
+    case e_TSettingsRead::Read: break;
+    case e_TSettingsRead::Missing: return e_TRead::Missing;
+    case e_TSettingsRead::Refused: return e_TRead::Damaged;
+    }
+    if (bytes.isEmpty())
+        return e_TRead::Empty;
 
-    if (enciphered && !bytes.isEmpty()) {
+    if (enciphered) {
         QByteArray decoded;
-        if (!C_TCrypto::Decrypt(bytes.data(), bytes.size(), &decoded)) {
+        bool cut = false;
+        if (!C_TCrypto::Decrypt(bytes.data(), bytes.size(), &decoded, &cut) || cut) {
             LOG_WARNING(CORVALE_FUNC + " > " + m_fileName + " is damaged; its entries are ignored");
-            return false;
+            return e_TRead::Damaged;
         }
         bytes = decoded;
     }
@@ -180,11 +177,17 @@ bool C_TConfFile::Load(bool enciphered)
     C_TConfFile read;
     if (read.MergeText(text) == 0 && !text.isEmpty()) {
         LOG_WARNING(CORVALE_FUNC + " > " + m_fileName + " holds no entry; it is ignored");
-        return false;
+        return e_TRead::Damaged;
     }
     for (int i = 0; i < read.m_keys.size(); ++i)
         (*this)[read.m_keys.at(i)] = read.m_values.at(i);
-    return true;
+    return e_TRead::Read;
+}
+
+bool C_TConfFile::Load(bool enciphered)
+{
+    const e_TRead read = Read(enciphered);
+    return read == e_TRead::Read || read == e_TRead::Empty;
 }
 
 int C_TConfFile::MergeText(const QString& text)

@@ -52,9 +52,18 @@ public:
     // rename): on any failure, a full disk included, the previous file is
     // intact and the answer is false.
     bool Save(bool enciphered);
-    // Merges the file's entries (existing keys keep their place). False, with
-    // nothing merged, when the file is missing, unreadable, or a non-empty
-    // file yields no entry or fails the container's checks (a Warning).
+    enum class e_TRead
+    {
+        Read,    // its entries are merged
+        Missing, // no file
+        Empty,   // a file of no byte
+        Damaged, // unreadable, not a regular file, past the settings bound, or
+                 // failing the container's checks or yielding no entry (a warning)
+    };
+    // Merges the file's entries (existing keys keep their place); nothing is
+    // merged unless it answers Read.
+    e_TRead Read(bool enciphered);
+    // Read, or Empty: true; false when the file is missing or damaged.
     bool Load(bool enciphered);
 
     // The file's line for one entry, or an empty text for a key that cannot

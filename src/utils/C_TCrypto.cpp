@@ -65,19 +65,44 @@ bool IsGeneratedKey(unsigned long long fileKey)
     return C_TCryptoXOR32::Generate64KeyFrom16(seed, 255) == fileKey;
 }
 
-// Version 2 only, after the body pass: the closing 0 and every check byte.
-bool HasCheckBytes(const char* body, unsigned long long fileKey, int bodyLength)
+enum class e_TBody
+{
+    Whole,    // the closing 0 and every check byte
+    Filler,   // whole, with random filler where the check bytes go
+    NotWhole, // cut short, or check bytes a writer put there damaged since
+};
+
+// Version 2 only, after the body pass. The format lets a writer put random
+// filler beside each data byte, which matches a check byte one time in 256;
+// this client writes the check bytes. Where they run whole from the start,
+// or match far more often than filler can, the file's writer put them
+// there, and a place where they do not match is damage. A body without its
+// closing 0 (an even length, a last byte other than 0) is cut short.
+e_TBody BodyState(const char* body, unsigned long long fileKey, int bodyLength)
 {
     if (bodyLength == 0)
-        return true;
+        return e_TBody::Whole;
     if (bodyLength % 2 == 0 || body[bodyLength - 1] != 0)
-        return false;
-    for (int i = 0; 2 * i + 1 < bodyLength; ++i) {
+        return e_TBody::NotWhole;
+    constexpr int kLeadingRun = 8;
+    const int places = bodyLength / 2;
+    int matches = 0;
+    int leading = 0;
+    for (int i = 0; i < places; ++i) {
         const unsigned char data = static_cast<unsigned char>(body[2 * i]);
-        if (static_cast<unsigned char>(body[2 * i + 1]) != CheckByte(fileKey, static_cast<unsigned int>(i), data))
-            return false;
+        if (static_cast<unsigned char>(body[2 * i + 1]) == CheckByte(fileKey, static_cast<unsigned int>(i), data)) {
+            ++matches;
+            if (leading == i)
+                ++leading;
+        }
     }
-    return true;
+    if (matches == places)
+        return e_TBody::Whole;
+    // Filler matches as often in a few places only by a chance too large to
+    // call damage: a few matches are needed besides the share.
+    constexpr int kFewMatches = 4;
+    const bool checked = leading >= kLeadingRun || (matches >= kFewMatches && matches * 16 > places);
+    return checked ? e_TBody::NotWhole : e_TBody::Filler;
 }
 
 } // namespace
@@ -126,8 +151,10 @@ std::unique_ptr<char[]> C_TCrypto::CryptV2(const QByteArray* data, int* length)
     return container;
 }
 
-bool C_TCrypto::Decrypt(char* buffer, int length, QByteArray* output)
+bool C_TCrypto::Decrypt(char* buffer, int length, QByteArray* output, bool* damaged)
 {
+    if (damaged != nullptr)
+        *damaged = false;
     if (!buffer)
         return false;
     if (length < kContainerOverhead) {
@@ -161,8 +188,11 @@ bool C_TCrypto::Decrypt(char* buffer, int length, QByteArray* output)
         result = C_TCryptoXOR32(fileKey).DecryptV(body, static_cast<unsigned long long>(bodyLength),
                                                   static_cast<unsigned char>(fileKey & 0xFu));
         // Random filler or a damaged body: the data bytes are read as they stand.
-        if (result && !HasCheckBytes(body, fileKey, bodyLength))
+        const e_TBody state = result ? BodyState(body, fileKey, bodyLength) : e_TBody::Whole;
+        if (state != e_TBody::Whole)
             LOG_WARNING(QStringLiteral("C_TCrypto::Decrypt > container without check bytes or damaged"));
+        if (damaged != nullptr)
+            *damaged = state == e_TBody::NotWhole;
     }
     if (output && bodyLength > 0) {
         QByteArray decoded((bodyLength + 1) / 2, Qt::Uninitialized);

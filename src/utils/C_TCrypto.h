@@ -27,7 +27,10 @@ public:
     // buffer in place, and appends the decoded bytes (for version 2 the data
     // and its closing 0) to output — also when the answer is false, which
     // means the buffer is too small, of unknown version or has a damaged header.
-    static bool Decrypt(char* buffer, int length, QByteArray* output);
+    // damaged, when given, tells a version-2 body that is not whole although
+    // the answer is true: cut short, or with check bytes damaged since they
+    // were written (random filler in their place is no damage).
+    static bool Decrypt(char* buffer, int length, QByteArray* output, bool* damaged = nullptr);
     // Writes the byte 2 and the container of data (atomically).
     static bool CryptToFile(const QByteArray& data, const QString& fileName);
     // Decrypt() on the whole file; false when it is missing or unreadable.

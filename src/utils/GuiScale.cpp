@@ -4,7 +4,6 @@
 #include "utils/FileUtils.h"
 #include "utils/WholeFile.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -43,11 +42,9 @@ QSizeF DesktopDensity()
 // unreadable, not JSON, or without the member).
 int OverriddenSize()
 {
-    QFile file(GetLocalAppDataPath() + QStringLiteral("CustomConf/application.conf"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
     QByteArray text;
-    if (!ReadBoundedFile(file, kSettingsFileMaxBytes, &text, file.fileName()))
+    if (ReadSettingsFile(GetLocalAppDataPath() + QStringLiteral("CustomConf/application.conf"), &text)
+        != e_TSettingsRead::Read)
         return -1;
     const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(cJSON_ParseWithLength(text.constData(), text.size()),
                                                                &cJSON_Delete);
@@ -82,9 +79,8 @@ float WriteScaleValue(int size, QRectF screen)
 
 bool ReadAndSetScale()
 {
-    QFile file(ScaleFilePath());
     QByteArray factor;
-    if (file.open(QIODevice::ReadOnly) && ReadBoundedFile(file, kSettingsFileMaxBytes, &factor, file.fileName())) {
+    if (ReadSettingsFile(ScaleFilePath(), &factor) == e_TSettingsRead::Read) {
         qputenv(kScaleVariable, factor);
         return true;
     }

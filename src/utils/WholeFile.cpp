@@ -3,10 +3,17 @@
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool CommitWholeFile(QSaveFile& file)
 {
@@ -67,4 +74,30 @@ bool ReadBoundedFile(QIODevice& file, long long maxBytes, QByteArray* bytes, con
     LOG_WARNING(CORVALE_FUNC + " > " + name + " holds more than " + QString::number(maxBytes)
                 + " bytes; it is not read");
     return false;
+}
+
+e_TSettingsRead ReadSettingsFile(const QString& path, QByteArray* bytes, long long maxBytes)
+{
+    bytes->clear();
+    // Opened without waiting, then looked at: a pipe opens at once so.
+    const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (path.isEmpty() || errno == ENOENT)
+            return e_TSettingsRead::Missing;
+        LOG_WARNING(CORVALE_FUNC + " > " + path + " cannot be read: " + QString::fromLocal8Bit(std::strerror(errno)));
+        return e_TSettingsRead::Refused;
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        LOG_WARNING(CORVALE_FUNC + " > " + path + " is not a regular file; it is not read");
+        return e_TSettingsRead::Refused;
+    }
+    QFile file;
+    // The file owns the descriptor from here on, and closes it.
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        LOG_WARNING(CORVALE_FUNC + " > " + path + " cannot be read: " + file.errorString());
+        return e_TSettingsRead::Refused;
+    }
+    return ReadBoundedFile(file, maxBytes, bytes, path) ? e_TSettingsRead::Read : e_TSettingsRead::Refused;
 }

@@ -31,3 +31,15 @@ constexpr long long kSettingsFileMaxBytes = 4LL * 1024 * 1024;
 // maxBytes: false, with bytes empty and a warning naming the file, when it
 // holds more.
 bool ReadBoundedFile(QIODevice& file, long long maxBytes, QByteArray* bytes, const QString& name);
+
+enum class e_TSettingsRead
+{
+    Read,    // bytes hold the whole file
+    Missing, // nothing at that name
+    Refused, // not a regular file, unreadable, or past the bound: a warning names it
+};
+
+// A settings file's bytes, up to maxBytes, read only from a regular file (or
+// a link to one): a pipe in its place would hold the reader until a writer
+// came, and a folder or a device is no settings file.
+e_TSettingsRead ReadSettingsFile(const QString& path, QByteArray* bytes, long long maxBytes = kSettingsFileMaxBytes);

@@ -26,6 +26,8 @@
 
 #include <lua.hpp>
 
+#include <cstring>
+
 // LuaSocket's cores (liblua5.2-socket, liblua5.2-mime). Debian's header
 // luasocket.h includes a "compat.h" that the package does not ship, so the
 // two entry points are declared here.
@@ -190,20 +192,66 @@ int DoFileText(lua_State* L)
     return lua_gettop(L) - 1;
 }
 
+// package.searchpath within the package's folders: a file outside them is
+// not found, exactly as a missing one, so that neither require nor a call
+// of its own tells a package which files exist elsewhere on the disk.
+// Pushes the file found, or nil and the names tried.
+int SearchPathInside(lua_State* L)
+{
+    // As Lua's own: templates apart by ";", the name in place of "?".
+    constexpr char kPathSeparator = ';';
+    constexpr const char* kPathMark = "?";
+    const char* name = luaL_checkstring(L, 1);
+    const char* path = luaL_checkstring(L, 2);
+    const char* separator = luaL_optstring(L, 3, ".");
+    const char* replacement = luaL_optstring(L, 4, LUA_DIRSEP);
+    if (*separator != '\0')
+        name = luaL_gsub(L, name, separator, replacement);
+    luaL_Buffer tried;
+    luaL_buffinit(L, &tried);
+    const char* template_ = path;
+    for (;;) {
+        while (*template_ == kPathSeparator)
+            ++template_;
+        if (*template_ == '\0')
+            break;
+        const char* end = std::strchr(template_, kPathSeparator);
+        if (end == nullptr)
+            end = template_ + std::strlen(template_);
+        lua_pushlstring(L, template_, static_cast<size_t>(end - template_));
+        const char* candidate = luaL_gsub(L, lua_tostring(L, -1), kPathMark, name);
+        lua_remove(L, -2);
+        if (InsideScriptFolders(L, candidate) && QFileInfo(QString::fromUtf8(candidate)).isReadable())
+            return 1;
+        lua_pushliteral(L, "\n\tno file '");
+        lua_insert(L, -2);
+        lua_pushliteral(L, "'");
+        lua_concat(L, 3);
+        luaL_addvalue(&tried);
+        template_ = end;
+    }
+    luaL_pushresult(&tried);
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
 // The Lua-file searcher of require, for text chunks only.
 int SearchTextModule(lua_State* L)
 {
     const char* name = luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    lua_pushcfunction(L, SearchPathInside);
+    lua_pushvalue(L, 1);
     lua_getglobal(L, "package");
-    lua_getfield(L, -1, "searchpath");
-    lua_pushstring(L, name);
-    lua_getfield(L, -3, "path");
+    lua_getfield(L, -1, "path");
+    lua_remove(L, -2);
+    if (!lua_isstring(L, -1))
+        return luaL_error(L, "'package.path' must be a string");
     lua_call(L, 2, 2);
     if (lua_isnil(L, -2))
         return 1; // the searched names, as the standard searcher answers
     const char* file = lua_tostring(L, -2);
-    if (!InsideScriptFolders(L, file))
-        return luaL_error(L, "error loading module '%s' from file '%s':\n\toutside the package's folders", name, file);
     if (luaL_loadfilex(L, file, "t") != LUA_OK)
         return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file, lua_tostring(L, -1));
     lua_pushstring(L, file);
@@ -286,6 +334,8 @@ void C_TLUABridge::RestrictToTextChunks(const QString& librariesFolder, const QS
         (librariesFolder + QStringLiteral("?.lua;") + packageFolder + QStringLiteral("?.lua")).toUtf8();
     lua_pushstring(L, path.constData());
     lua_setfield(L, -2, "path");
+    C_TScriptLimits::PushTimed(L, SearchPathInside);
+    lua_setfield(L, -2, "searchpath");
     lua_getfield(L, -1, "searchers");
     if (lua_istable(L, -1)) {
         lua_pushcfunction(L, SearchTextModule);

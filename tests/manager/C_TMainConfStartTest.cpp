@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <iterator>
 #include <memory>
 
 #include <sys/stat.h>
@@ -256,7 +257,19 @@ TEST_F(ConfStartTest, DamagedFilesKeepTheDefaults)
         EXPECT_EQ(m_core->GetConf(C_TMain::PROXY_TYPE), 10);
         // The store is written anew, readable again.
         EXPECT_EQ(ReadConf(UserConfPath())[QStringLiteral("#35#")], QStringLiteral("30"));
+        // What it held is kept beside it, as it was: one copy, the last.
+        QFile copy(UserConfPath() + QStringLiteral(".damaged"));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << bytes.toHex().toStdString();
+        EXPECT_EQ(copy.readAll(), bytes);
     }
+    // A start that reads its file keeps the copy as it is.
+    C_TMain::Destroy();
+    C_TMain::Create();
+    m_core = C_TMain::getInstance();
+    m_core->InitConf();
+    QFile copy(UserConfPath() + QStringLiteral(".damaged"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged[std::size(damaged) - 1]);
 }
 
 TEST_F(ConfStartTest, MissingMachineWideFolder)

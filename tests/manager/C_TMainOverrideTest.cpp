@@ -257,7 +257,9 @@ TEST_F(OverrideTest, FilesBeyondTheSettingsBoundChangeNothing)
 
     EXPECT_TRUE(log.Contains(QStringLiteral("network.conf holds more than 4194304 bytes; it is not read")))
         << log.Text().toStdString();
-    EXPECT_TRUE(log.Contains(QStringLiteral("application.conf holds more than 4194304 bytes; it is not read")));
+    // A name leading to an endless device is no regular file: not opened at all.
+    EXPECT_TRUE(log.Contains(QStringLiteral("application.conf is not a regular file; it is not read")))
+        << log.Text().toStdString();
     EXPECT_EQ(m_client->m_allowedPorts, kUntouchedPorts);
     EXPECT_EQ(Conf("IS_MASTER"), QStringLiteral("true"));
     QFile::remove(endless);

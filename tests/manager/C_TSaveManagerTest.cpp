@@ -4,6 +4,7 @@
 #include "manager/C_TSave.h"
 #include "manager/CoreFixture.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "synch/C_TClientSynchItem.h"
 
@@ -400,6 +401,39 @@ TEST_F(SaveCatalogueTest, FilesAndHiddenFoldersAreNotSaves)
     EXPECT_EQ(Names(catalogue.GetAllSaveSince(QDateTime())), "kept");
     EXPECT_TRUE(log.Contains("C_TSaveManager::LoadLocals() invalid Meeting 2024/03/empty")) << log.Text().toStdString();
     EXPECT_TRUE(QFileInfo(Local("empty")).isDir()) << "an invalid folder is left alone";
+}
+
+// The saves list stays inside its folders: a link at any level of the
+// dated layout, or in the projects folder, is not followed out of it (a
+// link to "/" had the list walk the root folder, a save elsewhere listed).
+TEST_F(SaveCatalogueTest, LinksOutOfTheSaveFoldersAreNotFollowed)
+{
+    TempFolder outside;
+    Descriptor(Local("kept"), "kept", 0x1, false);
+    Descriptor(outside.File("year/03/s/"), "linked year", 0x2, false);
+    Descriptor(outside.File("month/s/"), "linked month", 0x3, false);
+    Descriptor(outside.File("save/"), "linked save", 0x4, false);
+    Descriptor(outside.File("project/"), "linked project", 0x5, true);
+    Descriptor(Projects() + "own/", "own project", 0x6, true);
+    ConfigureProjects();
+    const struct
+    {
+        QString target;
+        QString link;
+    } links[] = {
+        {outside.File("year"), C_TSave::m_saveFolder + "2025"},
+        {outside.File("month"), C_TSave::m_saveFolder + "2024/04"},
+        {outside.File("save"), Local("linked").chopped(1)},
+        {QStringLiteral("/"), C_TSave::m_saveFolder + "2024/11"},
+        {outside.File("project"), Projects() + "linked"},
+    };
+    for (const auto& link : links)
+        ASSERT_TRUE(QFile::link(link.target, link.link)) << link.link.toStdString();
+
+    LogCapture log;
+    C_TSaveManager catalogue;
+    EXPECT_EQ(Names(catalogue.GetAllSaveSince(QDateTime())), "kept,own project");
+    EXPECT_FALSE(log.Contains("invalid Meeting")) << log.Text().toStdString();
 }
 
 TEST_F(SaveCatalogueTest, TheRecentListDropsOnlyVanishedPathsAndItsOldestLine)

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <iterator>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -266,7 +270,8 @@ TEST(ConfFile, MissingOrUnreadableFile)
     QDir().mkpath(temp.File("dir.conf"));
     conf.SetFile(temp.File("dir.conf"));
     EXPECT_FALSE(conf.Load(false));
-    EXPECT_TRUE(log.Contains("C_TConfFile " + temp.File("dir.conf") + " cannot open for reading"));
+    EXPECT_TRUE(log.Contains(temp.File("dir.conf") + " is not a regular file; it is not read"))
+        << log.Text().toStdString();
     EXPECT_EQ(Entries(conf), QStringList({"keep=1"}));
 }
 
@@ -282,15 +287,20 @@ TEST(ConfFile, AFileBeyondTheSettingsBoundIsNotRead)
         ASSERT_TRUE(huge.resize(kSettingsFileMaxBytes + 1));
     }
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), temp.File("endless.conf")));
-    for (const char* name : {"huge.conf", "endless.conf"}) {
+    const struct
+    {
+        const char* name;
+        const char* told;
+    } files[] = {{"huge.conf", " holds more than "}, {"endless.conf", " is not a regular file; it is not read"}};
+    for (const auto& file : files) {
         for (const bool enciphered : {false, true}) {
             C_TConfFile conf;
-            conf.SetFile(temp.File(name));
+            conf.SetFile(temp.File(file.name));
             conf["keep"] = "1";
             LogCapture log;
-            EXPECT_FALSE(conf.Load(enciphered)) << name;
-            EXPECT_EQ(Entries(conf), QStringList({"keep=1"})) << name;
-            EXPECT_TRUE(log.Contains(temp.File(name) + " holds more than ")) << name << log.Text().toStdString();
+            EXPECT_FALSE(conf.Load(enciphered)) << file.name;
+            EXPECT_EQ(Entries(conf), QStringList({"keep=1"})) << file.name;
+            EXPECT_TRUE(log.Contains(temp.File(file.name) + file.told)) << file.name << log.Text().toStdString();
         }
     }
 }
@@ -332,7 +342,7 @@ TEST(ConfFile, DamagedEncipheredFileKeepsTheDefaults)
         conf["port"] = "5000";
         LogCapture log;
         EXPECT_FALSE(conf.Load(true)) << bytes.toHex().toStdString();
-        EXPECT_TRUE(log.Contains("C_TConfFile::Load() > ")) << log.Text().toStdString();
+        EXPECT_TRUE(log.Contains("C_TConfFile::Read() > ")) << log.Text().toStdString();
         EXPECT_EQ(Entries(conf), QStringList({"server=default.host", "port=5000"}));
     }
 
@@ -343,6 +353,53 @@ TEST(ConfFile, DamagedEncipheredFileKeepsTheDefaults)
     LogCapture log;
     EXPECT_FALSE(plain.Load(false));
     EXPECT_TRUE(log.Contains("holds no entry"));
+}
+
+// What a read found, for the caller that must tell a damaged file from a
+// missing one: a pipe or a folder in the file's place is damaged, and a pipe
+// is not waited on (a reader of it waits for a writer that never comes).
+TEST(ConfFile, AReadTellsWhatItFound)
+{
+    TempFolder temp;
+    C_TConfFile writer;
+    writer.SetFile(temp.File("good.conf"));
+    writer["Login"] = "ann@example.org";
+    ASSERT_TRUE(writer.Save(true));
+    const QByteArray good = temp.Read("good.conf");
+    ASSERT_TRUE(temp.Write("cut.conf", good.left(good.size() / 2)));
+    QByteArray flipped = good;
+    flipped[good.size() * 2 / 3] = static_cast<char>(flipped.at(good.size() * 2 / 3) ^ 0x5a);
+    ASSERT_TRUE(temp.Write("flipped.conf", flipped));
+    ASSERT_TRUE(temp.Write("empty.conf", QByteArray()));
+    ASSERT_TRUE(QDir().mkpath(temp.File("folder.conf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(temp.File("pipe.conf")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(temp.File("good.conf"), temp.File("link.conf")));
+    const struct
+    {
+        const char* name;
+        C_TConfFile::e_TRead read;
+    } rows[] = {
+        {"good.conf", C_TConfFile::e_TRead::Read},       {"link.conf", C_TConfFile::e_TRead::Read},
+        {"missing.conf", C_TConfFile::e_TRead::Missing}, {"empty.conf", C_TConfFile::e_TRead::Empty},
+        {"cut.conf", C_TConfFile::e_TRead::Damaged},     {"flipped.conf", C_TConfFile::e_TRead::Damaged},
+        {"folder.conf", C_TConfFile::e_TRead::Damaged},  {"pipe.conf", C_TConfFile::e_TRead::Damaged},
+    };
+    for (const auto& row : rows) {
+        C_TConfFile conf;
+        conf.SetFile(temp.File(row.name));
+        conf["Login"] = "default";
+        std::future<C_TConfFile::e_TRead> read = std::async(std::launch::async, [&conf] { return conf.Read(true); });
+        // A read held on the pipe is let go by a writer's open and close.
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << row.name << " held the read";
+            const int writer = ::open(QFile::encodeName(temp.File(row.name)).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_EQ(read.get(), row.read) << row.name;
+        EXPECT_EQ(conf.Value("Login"), row.read == C_TConfFile::e_TRead::Read ? "ann@example.org" : "default")
+            << row.name;
+    }
 }
 
 TEST(ConfFile, ContainerWithRandomFillerLoads)
@@ -359,7 +416,7 @@ TEST(ConfFile, ContainerWithRandomFillerLoads)
     LogCapture log;
     ASSERT_TRUE(conf.Load(true));
     EXPECT_EQ(Entries(conf), QStringList({"volume=80", "user=alice"}));
-    EXPECT_FALSE(log.Contains("C_TConfFile::Load() > "));
+    EXPECT_FALSE(log.Contains("C_TConfFile::Read() > "));
 }
 
 TEST(ConfFile, UnwritableFolderKeepsThePreviousFile)

@@ -120,6 +120,21 @@ TEST_F(ZEKSysWiring, AScriptsRequestComesBackAsARequestResultEvent)
     EXPECT_EQ(requests.at(0).headers.value("x-key"), "7");
 }
 
+// A request the client refuses to send (a scheme other than http and
+// https) still gets its number, and that number an answer: a failure, after
+// the call returned, as other answers come.
+TEST_F(ZEKSysWiring, ARefusedSchemeIsAnsweredWithItsFailure)
+{
+    LuaState L;
+    EXPECT_EQ(L.Eval("result = ZEK.Sys.Request('file:///etc/passwd', 'GET', ZEK.StringList(), ZEK.StringList(), '') "
+                     ".. ' ' .. ZEK.Sys.Request('ftp://127.0.0.1/x', 'GET', ZEK.StringList(), ZEK.StringList(), '')"),
+              "1 2");
+    EXPECT_TRUE(m_events.m_events.isEmpty());
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([this] { return m_events.m_events.size() >= 2; }, 5000))
+        << m_events.m_events.join(' ').toStdString();
+    EXPECT_EQ(m_events.m_events, (QStringList{"69:1:0:", "69:2:0:"}));
+}
+
 TEST_F(ZEKSysWiring, DebugValuesReachTheDeveloperWindow)
 {
     LuaState L;

@@ -153,9 +153,19 @@ TEST_F(ScriptBounds, LoadersTakeOnlyThePackagesAndLibrariesFiles)
         {"RESULT = tostring(pcall(dofile, '" + secret + "'))", "false"},
         {"RESULT = select(2, pcall(dofile, '" + relative + "'))",
          "cannot open " + relative + ": outside the package's folders"},
+        // A file outside is not found, as a missing one is: key.lua is
+        // there, kez.lua is not, and the two answers are one.
         {"package.path = '" + folder.File("secret/") + "?.lua'; RESULT = select(2, pcall(require, 'key'))",
-         "error loading module 'key' from file '" + folder.File("secret/")
-             + "key.lua':\n\toutside the package's folders"},
+         "module 'key' not found:\n\tno field package.preload['key']\n\tno file '" + folder.File("secret/")
+             + "key.lua'"},
+        {"package.path = '" + folder.File("secret/") + "?.lua'; RESULT = select(2, pcall(require, 'kez'))",
+         "module 'kez' not found:\n\tno field package.preload['kez']\n\tno file '" + folder.File("secret/")
+             + "kez.lua'"},
+        {"RESULT = select(2, package.searchpath('key', '" + folder.File("secret/") + "?.lua'))",
+         "\n\tno file '" + folder.File("secret/") + "key.lua'"},
+        {"RESULT = tostring(package.searchpath('helper', 'nowhere/?.lua;' .. PACKAGE_DIR_UTF8 .. '?.lua') == "
+         "PACKAGE_DIR_UTF8 .. 'helper.lua')",
+         "true"},
         {"RESULT = tostring(API_KEY)", "nil"},
         {"RESULT = tostring(io) .. tostring(os) .. tostring(debug)", "nilnilnil"},
         {"RESULT = select(2, load(string.dump(function() return 1 end)))",
