@@ -27,7 +27,7 @@ constexpr char kStepProbeRooms[] = R"({
 
 // A stopped call's end, from the line its script wrote before its work:
 // the call's bound (3 s) and a margin for a loaded two-core machine.
-constexpr qint64 kStoppedWithinMs = 3000 + 9000;
+constexpr qint64 kStepStoppedWithinMs = 3000 + 9000;
 
 TEST(ScriptStepsClient, LoopsOfCostlyCallsAndInstructionsEndWithTheirCallsTime)
 {
@@ -52,7 +52,7 @@ TEST(ScriptStepsClient, LoopsOfCostlyCallsAndInstructionsEndWithTheirCallsTime)
         ASSERT_TRUE(ann.WaitFor(starts, 1, kMeetingWaitMs)) << ann.Trace();
         QElapsedTimer held;
         held.start();
-        EXPECT_TRUE(ann.WaitFor(stopped, stoppedBefore + 1, static_cast<int>(kStoppedWithinMs)))
+        EXPECT_TRUE(ann.WaitFor(stopped, stoppedBefore + 1, static_cast<int>(kStepStoppedWithinMs)))
             << step << " held the window " << held.elapsed() << " ms\n"
             << ann.Trace();
         ++stoppedBefore;
