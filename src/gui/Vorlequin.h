@@ -375,6 +375,8 @@ public:
     // Where the notice lay over the software board and lies no more (screen
     // coordinates), until the board is asked to paint there.
     QRegion m_exclusionUncovered;
+    // The notice's paint since its last change has been logged.
+    bool m_exclusionPaintTold = true;
     bool m_visioMode = false;
     // Network, HTTP, HTTPS, TCP, UDP, then whether HTTPS failed on the
     // server's identity.
@@ -799,8 +801,9 @@ private:
     void PlaceExclusionNotice();
     // The notice's area before a change that is not under it any more.
     void ExclusionNoticeLeft(const QRect& before);
-    // Logs once the board is asked to paint all the notice left.
-    void WatchBoardUnderExclusionNotice(QObject* watched, QEvent* event);
+    // Logs the notice's first paint after a change, and once the board is
+    // asked to paint all the notice left.
+    void WatchExclusionNoticePaints(QObject* watched, QEvent* event);
     void ConnectSlots();
     // The settings panel's controls whose actions the window carries out.
     void ConnectSettings();

@@ -4,7 +4,6 @@
 #include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TMessageBox.h"
-#include "gui/C_TPlaceLog.h"
 #include "gui/C_TSaveInMeetingDialog.h"
 #include "gui/C_TSaveMeetingDialog.h"
 #include "gui/C_TSettingsPanel.h"
@@ -252,14 +251,11 @@ void Vorlequin::ManageServerExclusion(qint64 streams)
     if (text == m_exclusionText)
         return;
     m_exclusionText = text;
-    const QRect before = m_exclusionNotice != nullptr ? m_exclusionNotice->geometry() : QRect();
+    const QRect before =
+        m_exclusionNotice != nullptr && m_exclusionNotice->isVisible() ? m_exclusionNotice->geometry() : QRect();
     if (text.isEmpty()) {
-        // Made anew for the next cut: its paint line is told again then.
-        if (m_exclusionNotice != nullptr) {
+        if (m_exclusionNotice != nullptr)
             m_exclusionNotice->hide();
-            m_exclusionNotice->deleteLater();
-            m_exclusionNotice = nullptr;
-        }
         ExclusionNoticeLeft(before);
         if (core != nullptr)
             core->LogUI(QStringLiteral("Vorlequin > the server's cut-off notice is gone"));
@@ -274,20 +270,11 @@ void Vorlequin::ManageServerExclusion(qint64 streams)
             "QLabel{background:#aa0000;color:#ffffff;font-weight:bold;padding:8px 14px;border-radius:4px;}"));
         m_exclusionNotice->setAlignment(Qt::AlignCenter);
         m_exclusionNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QLabel* notice = m_exclusionNotice;
-        new C_TPlaceLog(notice, [this, notice] {
-            const QRect at(notice->mapTo(this, QPoint(0, 0)), notice->size());
-            return QStringLiteral("Vorlequin > cut-off notice painted at %1, %2, %3 x %4: %5")
-                .arg(at.x())
-                .arg(at.y())
-                .arg(at.width())
-                .arg(at.height())
-                .arg(notice->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        });
     }
     m_exclusionNotice->setText(text);
     m_exclusionNotice->adjustSize();
     m_exclusionNotice->show();
+    m_exclusionPaintTold = false;
     PlaceExclusionNotice();
     ExclusionNoticeLeft(before);
     if (core != nullptr)
@@ -319,8 +306,24 @@ void Vorlequin::ExclusionNoticeLeft(const QRect& before)
     m_exclusionUncovered += left.translated(frame->mapToGlobal(QPoint(0, 0)));
 }
 
-void Vorlequin::WatchBoardUnderExclusionNotice(QObject* watched, QEvent* event)
+void Vorlequin::WatchExclusionNoticePaints(QObject* watched, QEvent* event)
 {
+    if (watched == m_exclusionNotice) {
+        if (m_exclusionPaintTold)
+            return;
+        m_exclusionPaintTold = true;
+        const QRect at(m_exclusionNotice->mapTo(this, QPoint(0, 0)), m_exclusionNotice->size());
+        if (C_TMain* main = C_TMain::getInstance())
+            main->LogUI(QStringLiteral("Vorlequin > cut-off notice painted at %1, %2, %3 x %4: %5")
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(at.width())
+                            .arg(at.height())
+                            .arg(m_exclusionNotice->text().replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return;
+    }
+    if (m_exclusionUncovered.isEmpty())
+        return;
     const C_TMain* core = C_TMain::getInstance();
     const QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr;
     if (board == nullptr || watched != board)

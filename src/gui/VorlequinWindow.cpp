@@ -155,8 +155,8 @@ void Vorlequin::ShowFocusUI()
 
 bool Vorlequin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && !m_exclusionUncovered.isEmpty())
-        WatchBoardUnderExclusionNotice(watched, event);
+    if (event->type() == QEvent::Paint && m_exclusionNotice != nullptr)
+        WatchExclusionNoticePaints(watched, event);
     if (KeyForABox(this, watched, event) || KeyForTheBoard(watched, event))
         return true;
     if (watched == qApp && event->type() == QEvent::ApplicationActivate) {
