@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -372,6 +373,11 @@ public:
     // Over the top of the board while a stream is cut off; made on first use.
     QLabel* m_exclusionNotice = nullptr;
     QString m_exclusionText;
+    // Where the notice lay over the software board and lies no more (screen
+    // coordinates), until the board is asked to paint there.
+    QRegion m_exclusionUncovered;
+    // The notice's paint since its last change has been logged.
+    bool m_exclusionPaintTold = true;
     bool m_visioMode = false;
     // Network, HTTP, HTTPS, TCP, UDP, then whether HTTPS failed on the
     // server's identity.
@@ -798,6 +804,11 @@ private:
     // link (bits of CORE_MSG_SERVER_EXCLUSION); 0 takes it away.
     void ManageServerExclusion(qint64 streams);
     void PlaceExclusionNotice();
+    // The notice's area before a change that is not under it any more.
+    void ExclusionNoticeLeft(const QRect& before);
+    // Logs the notice's first paint after a change, and once the board is
+    // asked to paint all the notice left.
+    void WatchExclusionNoticePaints(QObject* watched, QEvent* event);
     void ConnectSlots();
     // The settings panel's controls whose actions the window carries out.
     void ConnectSettings();

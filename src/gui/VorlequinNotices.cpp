@@ -13,6 +13,7 @@
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
+#include "network/C_TNetworkState.h"
 #include "ui_Vorlequin.h"
 #include "utils/C_TDatetime.h"
 #include "video/C_TVideoManager.h"
@@ -23,6 +24,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
@@ -231,6 +233,12 @@ void Vorlequin::ManageFilesUnreadable()
 
 void Vorlequin::ManageServerExclusion(qint64 streams)
 {
+    // Each media link tells of its stream on its own thread: their messages
+    // may come in another order than the flags changed, so the flags as they
+    // stand decide.
+    C_TMain* core = C_TMain::getInstance();
+    if (const C_TNetworkState* state = core != nullptr ? core->NetworkState() : nullptr)
+        streams = (state->IsAudioExcluded() ? 1 : 0) | (state->IsVideoExcluded() ? 2 : 0);
     // Outside a meeting no stream runs: a late word of one says nothing.
     if (!m_inMeeting)
         streams = 0;
@@ -243,10 +251,12 @@ void Vorlequin::ManageServerExclusion(qint64 streams)
     if (text == m_exclusionText)
         return;
     m_exclusionText = text;
-    C_TMain* core = C_TMain::getInstance();
+    const QRect before =
+        m_exclusionNotice != nullptr && m_exclusionNotice->isVisible() ? m_exclusionNotice->geometry() : QRect();
     if (text.isEmpty()) {
         if (m_exclusionNotice != nullptr)
             m_exclusionNotice->hide();
+        ExclusionNoticeLeft(before);
         if (core != nullptr)
             core->LogUI(QStringLiteral("Vorlequin > the server's cut-off notice is gone"));
         return;
@@ -264,7 +274,9 @@ void Vorlequin::ManageServerExclusion(qint64 streams)
     m_exclusionNotice->setText(text);
     m_exclusionNotice->adjustSize();
     m_exclusionNotice->show();
+    m_exclusionPaintTold = false;
     PlaceExclusionNotice();
+    ExclusionNoticeLeft(before);
     if (core != nullptr)
         core->LogUI(QStringLiteral("Vorlequin > the person is told: ") + lines.join(QLatin1Char(' ')));
 }
@@ -273,10 +285,62 @@ void Vorlequin::PlaceExclusionNotice()
 {
     if (m_exclusionNotice == nullptr || m_exclusionNotice->isHidden())
         return;
+    const QRect before = m_exclusionNotice->geometry();
     // Centred over the board, which leaves the docked side panel its width.
     const int board = ui->frameForStack->width() - (m_sidePanelDocked ? SidePanelWidth : 0);
     m_exclusionNotice->move(std::max(0, (board - m_exclusionNotice->width()) / 2), 10);
     m_exclusionNotice->raise();
+    ExclusionNoticeLeft(before);
+}
+
+void Vorlequin::ExclusionNoticeLeft(const QRect& before)
+{
+    // The OpenGL board's picture is composed under the window's widgets
+    // without a paint of its own: only the software board paints there.
+    const QWidget* frame = ui->m_parameter->parentWidget();
+    if (before.isEmpty() || frame == nullptr || C_TMain::openGLOK)
+        return;
+    QRegion left(before);
+    if (m_exclusionNotice != nullptr && m_exclusionNotice->isVisible())
+        left -= m_exclusionNotice->geometry();
+    m_exclusionUncovered += left.translated(frame->mapToGlobal(QPoint(0, 0)));
+}
+
+void Vorlequin::WatchExclusionNoticePaints(QObject* watched, QEvent* event)
+{
+    if (watched == m_exclusionNotice) {
+        if (m_exclusionPaintTold)
+            return;
+        m_exclusionPaintTold = true;
+        const QRect at(m_exclusionNotice->mapTo(this, QPoint(0, 0)), m_exclusionNotice->size());
+        if (C_TMain* main = C_TMain::getInstance())
+            main->LogUI(QStringLiteral("Vorlequin > cut-off notice painted at %1, %2, %3 x %4: %5")
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(at.width())
+                            .arg(at.height())
+                            .arg(m_exclusionNotice->text().replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return;
+    }
+    if (m_exclusionUncovered.isEmpty())
+        return;
+    const C_TMain* core = C_TMain::getInstance();
+    const QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr;
+    if (board == nullptr || watched != board)
+        return;
+    const QRegion asked = static_cast<QPaintEvent*>(event)->region().translated(board->mapToGlobal(QPoint(0, 0)));
+    // The part the board does not cover is the page's to paint.
+    const QRegion under = m_exclusionUncovered & QRect(board->mapToGlobal(QPoint(0, 0)), board->size());
+    if (!(under - asked).isEmpty())
+        return;
+    const QRect lay = m_exclusionUncovered.boundingRect().translated(-mapToGlobal(QPoint(0, 0)));
+    m_exclusionUncovered = QRegion();
+    if (C_TMain* main = C_TMain::getInstance())
+        main->LogUI(QStringLiteral("Vorlequin > the board repaints where the cut-off notice lay at %1, %2, %3 x %4")
+                        .arg(lay.x())
+                        .arg(lay.y())
+                        .arg(lay.width())
+                        .arg(lay.height()));
 }
 
 void Vorlequin::RefreshSessionSystray()

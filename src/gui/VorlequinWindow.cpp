@@ -155,6 +155,8 @@ void Vorlequin::ShowFocusUI()
 
 bool Vorlequin::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && m_exclusionNotice != nullptr)
+        WatchExclusionNoticePaints(watched, event);
     if (KeyForABox(this, watched, event) || KeyForTheBoard(watched, event))
         return true;
     if (watched == qApp && event->type() == QEvent::ApplicationActivate) {

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLineF>
+#include <QPaintEvent>
 #include <QPen>
 #include <QTransform>
 
@@ -379,8 +380,13 @@ bool C_TRenderer2DQtSoft::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void C_TRenderer2DQtSoft::paintEvent(QPaintEvent* /*event*/)
+void C_TRenderer2DQtSoft::paintEvent(QPaintEvent* event)
 {
+    // Qt asks for more than the scene reported when something over the board
+    // went, shrank or moved (a notice, a menu, another window): the frame
+    // paints those areas too, or they keep what lay over them.
+    if (!m_fullRedraw)
+        m_dirtyRegion += event->region();
     C_TBoardEvents::Render();
 }
 

@@ -546,8 +546,9 @@ void C_TResourceImageProvider::Ret_NewResourceData(S_TNewResourceData* message)
         QMutexLocker lock(&m_textureMutex);
         const auto it = m_texturePackets.find(id);
         if (it != m_texturePackets.end()) {
-            LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData already have this texture ")
-                        + Id(id));
+            // The file server announces the content again before it sends the
+            // packets a participant asked for: every download meets this.
+            LOG1(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData already have this texture ") + Id(id));
             DropTextureLocked(it);
         }
         if (m_cache && m_cache->HasResource(id, info.m_md5, cachedPath)) {

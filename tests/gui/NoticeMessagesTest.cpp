@@ -5,7 +5,9 @@
 #include "gui/C_TSaveMeetingDialog.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/CoreMessageFixture.h"
+#include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
+#include "network/C_TNetworkState.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "video/C_TVideoManager.h"
@@ -344,12 +346,30 @@ TEST_F(NoticeMessagesTest, OnlyALineHoldingStopInCapitalsQuits)
 // The board's notice of the streams a media server cut off: the lines of
 // the streams cut off now, over the board while in a meeting, gone when both
 // are admitted again or the meeting is left; outside a meeting it stays away.
+// The network state's flags decide, not the message's value: the media links
+// tell of their streams on their own threads, and their messages may come in
+// another order than the flags changed.
 TEST_F(NoticeMessagesTest, TheServersCutOffStreamsAreNoticedOverTheBoardUntilAdmittedAgain)
 {
     const QString sound = QStringLiteral("Son interrompu par le serveur : votre connexion est trop lente.");
     const QString video = QString::fromUtf8("Vidéo interrompue par le serveur : votre connexion est trop lente.");
-    Send(CORE_MSG_SERVER_EXCLUSION, 1);
+    C_TMain* core = C_TMain::getInstance();
+    ASSERT_NE(core, nullptr);
+    ASSERT_EQ(core->m_networkState, nullptr);
+    C_TNetworkState network;
+    core->m_networkState = &network;
+    const std::unique_ptr<C_TMain, void (*)(C_TMain*)> restore(core,
+                                                               [](C_TMain* main) { main->m_networkState = nullptr; });
+    C_TNetworkState* state = &network;
+    // The flags as the media links leave them, then the message a link sent.
+    const auto cut = [&](qint64 streams, qint64 told) {
+        state->SetServerExclusion(true, (streams & 1) != 0);
+        state->SetServerExclusion(false, (streams & 2) != 0);
+        Send(CORE_MSG_SERVER_EXCLUSION, told);
+    };
+    cut(1, 1);
     EXPECT_EQ(m_window->findChild<QLabel*>(QStringLiteral("m_serverExclusion")), nullptr) << "no meeting";
+    cut(0, 0);
 
     Send(CORE_MSG_TABLE_ENTERED, 0, QStringLiteral("TILES1"));
     m_window->show();
@@ -360,7 +380,7 @@ TEST_F(NoticeMessagesTest, TheServersCutOffStreamsAreNoticedOverTheBoardUntilAdm
         QString text; // empty: no notice
     } rows[] = {{1, sound}, {3, sound + QLatin1Char('\n') + video}, {2, video}, {0, QString()}, {2, video}};
     for (const auto& row : rows) {
-        Send(CORE_MSG_SERVER_EXCLUSION, row.streams);
+        cut(row.streams, row.streams);
         const auto* notice = m_window->findChild<QLabel*>(QStringLiteral("m_serverExclusion"));
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->isVisible(), !row.text.isEmpty()) << row.streams;
@@ -371,11 +391,19 @@ TEST_F(NoticeMessagesTest, TheServersCutOffStreamsAreNoticedOverTheBoardUntilAdm
     EXPECT_EQ(log.Count(QStringLiteral("UI Vorlequin > the person is told: ")), 4) << log.Text().toStdString();
     EXPECT_EQ(log.Count(QStringLiteral("UI Vorlequin > the server's cut-off notice is gone")), 1);
     // The same streams again say nothing new.
-    Send(CORE_MSG_SERVER_EXCLUSION, 2);
+    cut(2, 2);
     EXPECT_EQ(log.Count(QStringLiteral("UI Vorlequin > the person is told: ")), 4);
+    // Both admitted again, the video's word sent before the sound's: the
+    // sound's stale value comes last and the notice still goes.
+    cut(0, 0);
+    cut(0, 2);
+    EXPECT_FALSE(m_window->findChild<QLabel*>(QStringLiteral("m_serverExclusion"))->isVisible()) << "a stale word";
+    EXPECT_EQ(log.Count(QStringLiteral("UI Vorlequin > the server's cut-off notice is gone")), 2);
 
+    cut(2, 2);
     Send(CORE_MSG_LEAVE_MEETING);
     EXPECT_FALSE(m_window->findChild<QLabel*>(QStringLiteral("m_serverExclusion"))->isVisible());
-    Send(CORE_MSG_SERVER_EXCLUSION, 2);
+    cut(2, 2);
     EXPECT_FALSE(m_window->findChild<QLabel*>(QStringLiteral("m_serverExclusion"))->isVisible()) << "no meeting";
+    cut(0, 0);
 }

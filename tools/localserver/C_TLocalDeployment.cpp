@@ -395,30 +395,33 @@ void C_TLocalDeployment::SetRoomsSpeakGarbage(bool on)
             servers.relay->SetSpeaksGarbage(on);
 }
 
-void C_TLocalDeployment::SetMediaRoundTrips(int delayMs)
+void C_TLocalDeployment::SetMediaRoundTrips(int delayMs, bool audio, bool video)
 {
     // A media server that finds a link poor stops relaying its stream and
     // tells the sender so (record 132 with -1), and admits it again (0) once
     // the link recovers; the sender field names the medium, 1 for audio.
-    const bool poor = delayMs != 0;
-    const bool changed = poor != (m_mediaRoundTripsMs != 0);
-    m_mediaRoundTripsMs = delayMs;
-    const auto tell = [poor](C_TLoopbackRoomServer& server, unsigned long long medium) {
+    const auto tell = [](C_TLoopbackRoomServer& server, unsigned long long medium, bool poor) {
         auto limit = std::make_shared<S_TLimitBPEmiter>();
         limit->m_sender = medium;
         limit->m_targetBP = poor ? -1.0 : 0.0;
         server.Deliver(limit);
     };
+    const int audioMs = audio ? delayMs : 0;
+    const int videoMs = video ? delayMs : 0;
+    const bool audioChanged = (audioMs != 0) != (m_audioRoundTripsMs != 0);
+    const bool videoChanged = (videoMs != 0) != (m_videoRoundTripsMs != 0);
+    m_audioRoundTripsMs = audioMs;
+    m_videoRoundTripsMs = videoMs;
     for (S_TRoomServers& servers : m_servers) {
         for (const auto& server : servers.audio) {
-            server->SetRoundTripAnswers(delayMs);
-            if (changed)
-                tell(*server, kAudioMedium);
+            server->SetRoundTripAnswers(audioMs);
+            if (audioChanged)
+                tell(*server, kAudioMedium, audioMs != 0);
         }
         for (const auto& server : servers.video) {
-            server->SetRoundTripAnswers(delayMs);
-            if (changed)
-                tell(*server, kVideoMedium);
+            server->SetRoundTripAnswers(videoMs);
+            if (videoChanged)
+                tell(*server, kVideoMedium, videoMs != 0);
         }
     }
 }

@@ -148,8 +148,10 @@ public:
     // pings that many milliseconds late (0: at once), or not at all
     // (C_TLoopbackRoomServer::kDropRoundTrips). While they are late or lost
     // the servers exclude each client's streams, and admit them again when
-    // the answers come at once. After Start, on its thread.
-    void SetMediaRoundTrips(int delayMs);
+    // the answers come at once. Only the audio or only the video servers
+    // when the other is false; the others then answer at once. After Start,
+    // on its thread.
+    void SetMediaRoundTrips(int delayMs, bool audio = true, bool video = true);
     // While on, every room's logical server sends its clients random bytes
     // and no record, as a hostile room server would.
     void SetRoomsSpeakGarbage(bool on);
@@ -239,7 +241,8 @@ private:
     // room: the room's name, for the log.
     void LinkMediaServers(S_TRoomServers& servers, const QString& room) const;
     std::vector<S_TRoomServers> m_servers; // by room
-    int m_mediaRoundTripsMs = 0;
+    int m_audioRoundTripsMs = 0;
+    int m_videoRoundTripsMs = 0;
     bool m_mediaOverUdp = true;
     bool m_traceVoice = false;
     qint64 m_storeBytes = C_TLoopbackLogicalRelay::kStoreBytes;

@@ -14,7 +14,8 @@
 // With --home-package it offers the project's home package as the main
 // package's update. With --network FILE it makes a
 // poor network on demand: while the file holds a number, the media servers
-// answer the clients' round-trip pings that many milliseconds late, and while
+// answer the clients' round-trip pings that many milliseconds late (only the
+// audio or the video servers with "audio" or "video" after it), and while
 // it holds "drop", not at all, and while it holds "garbage" the rooms' logical
 // servers send their clients random bytes and no record (checked twice a
 // second). Each room's file server
@@ -41,6 +42,7 @@
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -106,19 +108,41 @@ QByteArray LoadOrMakeTokenSecret(const QString& folder)
 
 // What the network file asks of the media servers' round-trip answers: a
 // delay in milliseconds, kDropRoundTrips, or 0 (at once) for no file, an
-// empty one or anything else.
-int ReadRoundTrips(const QString& path)
+// empty one or anything else; a word after it, "audio" or "video", keeps
+// the other medium's servers on time.
+struct S_TRoundTrips
+{
+    int delayMs = 0;
+    bool audio = true;
+    bool video = true;
+
+    bool operator==(const S_TRoundTrips& other) const
+    {
+        return delayMs == other.delayMs && audio == other.audio && video == other.video;
+    }
+    bool operator!=(const S_TRoundTrips& other) const { return !(*this == other); }
+};
+
+S_TRoundTrips ReadRoundTrips(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    const QString text = QString::fromUtf8(file.read(64)).trimmed();
-    if (text == QLatin1String("drop"))
-        return C_TLoopbackRoomServer::kDropRoundTrips;
+        return {};
+    const QStringList words = QString::fromUtf8(file.read(64)).simplified().split(QLatin1Char(' '));
+    S_TRoundTrips wanted;
+    if (words.size() > 1) {
+        wanted.audio = words.at(1) != QLatin1String("video");
+        wanted.video = words.at(1) != QLatin1String("audio");
+    }
+    if (words.first() == QLatin1String("drop")) {
+        wanted.delayMs = C_TLoopbackRoomServer::kDropRoundTrips;
+        return wanted;
+    }
     bool ok = false;
-    const int delay = text.toInt(&ok);
+    const int delay = words.first().toInt(&ok);
     constexpr int kLongestDelayMs = 60000;
-    return ok && delay > 0 ? std::min(delay, kLongestDelayMs) : 0;
+    wanted.delayMs = ok && delay > 0 ? std::min(delay, kLongestDelayMs) : 0;
+    return wanted;
 }
 
 // Whether the network file asks the room servers to speak garbage.
@@ -220,7 +244,8 @@ int main(int argc, char** argv)
     const QCommandLineOption networkOption(
         QStringLiteral("network"),
         QStringLiteral("While <file> holds a number, answer the media links' round-trip pings that many "
-                       "milliseconds late; while it holds \"drop\", never; while it holds \"garbage\", the "
+                       "milliseconds late (the audio or video links alone with \"audio\" or \"video\" after "
+                       "it); while it holds \"drop\", never; while it holds \"garbage\", the "
                        "rooms' logical servers send random bytes and no record."),
         QStringLiteral("file"));
     parser.addOption(networkOption);
@@ -373,7 +398,7 @@ int main(int argc, char** argv)
     Print(QStringLiteral("ready: backend https://%1").arg(deployment.BackendHost()));
 
     QTimer network;
-    int roundTrips = 0;
+    S_TRoundTrips roundTrips;
     bool garbage = false;
     if (parser.isSet(networkOption)) {
         const QString file = parser.value(networkOption);
@@ -385,15 +410,18 @@ int main(int argc, char** argv)
                 Print(hostile ? QStringLiteral("network: room servers speak garbage")
                               : QStringLiteral("network: room servers speak the protocol"));
             }
-            const int wanted = ReadRoundTrips(file);
+            const S_TRoundTrips wanted = ReadRoundTrips(file);
             if (wanted == roundTrips)
                 return;
             roundTrips = wanted;
-            deployment.SetMediaRoundTrips(wanted);
-            if (wanted == C_TLoopbackRoomServer::kDropRoundTrips)
-                Print(QStringLiteral("network: media round trips dropped"));
-            else if (wanted > 0)
-                Print(QStringLiteral("network: media round trips answered %1 ms late").arg(wanted));
+            deployment.SetMediaRoundTrips(wanted.delayMs, wanted.audio, wanted.video);
+            const QString media = !wanted.video   ? QStringLiteral("audio")
+                                  : !wanted.audio ? QStringLiteral("video")
+                                                  : QStringLiteral("media");
+            if (wanted.delayMs == C_TLoopbackRoomServer::kDropRoundTrips)
+                Print(QStringLiteral("network: %1 round trips dropped").arg(media));
+            else if (wanted.delayMs > 0)
+                Print(QStringLiteral("network: %1 round trips answered %2 ms late").arg(media).arg(wanted.delayMs));
             else
                 Print(QStringLiteral("network: media round trips answered"));
         });
