@@ -6,6 +6,7 @@
 #include "utils/WholeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,8 +25,11 @@ QString InFolder(const QString& folder, const QString& path)
 std::unique_ptr<I_TAudioDevice> CreateAudioDevice(const QString& customConfFolder)
 {
     const QString path = QDir(customConfFolder).filePath(QStringLiteral("media.conf"));
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::make_unique<C_TPulseAudioDevice>();
     QByteArray text;
-    if (ReadSettingsFile(path, &text) != e_TSettingsRead::Read)
+    if (!ReadBoundedFile(file, kSettingsFileMaxBytes, &text, file.fileName()))
         return std::make_unique<C_TPulseAudioDevice>();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);

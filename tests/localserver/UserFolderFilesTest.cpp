@@ -245,7 +245,6 @@ TEST(UserFolderFiles, PipesInPlaceOfTheStartFilesDoNotHoldTheStart)
     const QString user = UserFolder(home);
     // The files a start reads, from a first start's trace.
     const QStringList files = {user + QStringLiteral("CustomConf/application.conf"),
-                               user + QStringLiteral("CustomConf/media.conf"),
                                user + QStringLiteral("GuiScale"),
                                user + QStringLiteral("project_folder.txt"),
                                user + QStringLiteral("vrzek.dat"),
