@@ -45,6 +45,25 @@ protected:
               "package": "Sample" }]
 })");
     }
+    // Ann, a saved meeting in her folder, signed in at the window's own home:
+    // its join panel shown, the window at the screen's corner.
+    ::testing::AssertionResult AnnAtHomeWithASave(LocalServerProcess& server, const QString& name, SeatedClient*& ann)
+    {
+        m_clients.push_back(std::make_unique<SeatedClient>(name));
+        ann = m_clients.back().get();
+        if (!WriteSavedMeeting(*ann))
+            return ::testing::AssertionFailure() << "the saved meeting was not written";
+        if (!ann->Start(server.ClientConfFile()))
+            return ::testing::AssertionFailure() << ann->Trace();
+        const ::testing::AssertionResult signedIn = ann->SignIn(server, QStringLiteral("ann@corvale.local"));
+        if (!signedIn)
+            return signedIn;
+        if (!ann->WaitFor(QStringLiteral("UI Vorlequin > join panel shown")))
+            return ::testing::AssertionFailure() << ann->Trace();
+        if (!ann->Place(0, 0))
+            return ::testing::AssertionFailure() << "the window was not placed";
+        return ::testing::AssertionSuccess();
+    }
     static bool WaitForFile(const QString& path)
     {
         QElapsedTimer clock;
@@ -163,14 +182,9 @@ TEST_F(SavedMeeting, TheWindowsOwnHomeShowsItsSavedMeetingsWholeInTheDefaultWind
     if (!server.Start(data.Path(), &reason, {QStringLiteral("--rooms"), data.File("rooms.json")}))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
-    m_clients.push_back(std::make_unique<SeatedClient>(QStringLiteral("ann-saves-small")));
-    SeatedClient& ann = *m_clients.back();
-    ASSERT_TRUE(WriteSavedMeeting(ann));
-
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
-    ASSERT_TRUE(ann.Place(0, 0));
+    SeatedClient* seated = nullptr;
+    ASSERT_TRUE(AnnAtHomeWithASave(server, QStringLiteral("ann-saves-small"), seated));
+    SeatedClient& ann = *seated;
     EXPECT_TRUE(SavedMeetingsWhole(ann, QStringLiteral("UI Vorlequin > saved meeting shown: Revue")));
     Keep(SettledPicture(ann), QStringLiteral("saved-meetings-default-window.png"));
     m_clients.clear();
@@ -222,13 +236,9 @@ TEST_F(SavedMeeting, TheWindowsOwnHomeLaysItsSavedMeetingsOutAgainOnEveryResize)
     if (!server.Start(data.Path(), &reason, {QStringLiteral("--rooms"), data.File("rooms.json")}))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
-    m_clients.push_back(std::make_unique<SeatedClient>(QStringLiteral("ann-saves-resized")));
-    SeatedClient& ann = *m_clients.back();
-    ASSERT_TRUE(WriteSavedMeeting(ann));
-    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
-    ASSERT_TRUE(ann.Place(0, 0));
+    SeatedClient* seated = nullptr;
+    ASSERT_TRUE(AnnAtHomeWithASave(server, QStringLiteral("ann-saves-resized"), seated));
+    SeatedClient& ann = *seated;
 
     // The panel's last extent; the join panel is 419 pixels wide, so a list
     // that starts further right lies beside it.
