@@ -327,7 +327,7 @@ void C_THttp::deleteReply()
 }
 
 C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts, const QString& uri,
-                             S_TNoDelay* noDelay)
+                             S_TNoDelay* noDelay, bool holdUserInput)
 {
     const C_TWaitCharge charge;
     I_TRequestBound* bound = charge.Bound();
@@ -353,7 +353,7 @@ C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs
         {
             // What runs now is not the caller's.
             const C_TLift lift(bound);
-            pass.exec();
+            pass.exec(holdUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
             if (pumpContacts) {
                 C_TContactServer::UpdateReadAll();
                 C_TContactServer::UpdateSendAll();
@@ -474,8 +474,8 @@ C_TRestResult* C_THttp::Exec(C_TRestRequest& request, bool asynchronous, int tim
     }
 
     const unsigned long long t1 = Now();
-    const eWait waited =
-        Wait(reply, t1 + static_cast<unsigned long long>(std::max(timeoutMs, 0)), false, uri, &noDelay);
+    const eWait waited = Wait(reply, t1 + static_cast<unsigned long long>(std::max(timeoutMs, 0)), false, uri, &noDelay,
+                              request.HoldsUserInput());
     return Conclude(reply, *answer, waited, uri, timeoutMs, body.size(), t1, binaryResult);
 }
 

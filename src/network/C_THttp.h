@@ -162,9 +162,11 @@ private:
     // Waits in passes of at most 25 ms until the reply finished or failed,
     // the stop flag is set, now passes deadlineMs (0: no deadline) or the
     // thread's bound stops the request (uri, as logged, names it). With a
-    // pending noDelay, short passes look for the connection meanwhile.
+    // pending noDelay, short passes look for the connection meanwhile. With
+    // holdUserInput, the window's input events wait for the next pass of the
+    // event loop outside.
     eWait Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts, const QString& uri,
-               S_TNoDelay* noDelay = nullptr);
+               S_TNoDelay* noDelay = nullptr, bool holdUserInput = false);
     // The result of a reply that ended as waited says; releases the reply.
     C_TRestResult* Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait waited, const QString& uri, int timeoutMs,
                             qint64 bodySize, unsigned long long t1, bool binaryResult);

@@ -34,6 +34,10 @@ public:
     void SetAPI(const QString& api) { m_api = api; }
     void SetHost(const QString& host) { m_host = host; }
     void SetSSL(bool ssl) { m_ssl = ssl; }
+    // Keys and clicks wait while a synchronous request waits for this answer,
+    // and reach the window once it came: for a request whose answer decides
+    // which field the next keys belong to.
+    void SetHoldsUserInput(bool holds) { m_holdsUserInput = holds; }
     // Setting one kind of content drops the other.
     void SetContent(const QByteArray& content);
     void SetContent(cJSON* json);
@@ -41,6 +45,7 @@ public:
     eTMethod GetMethod() const { return m_method; }
     const QString& GetAPI() const { return m_api; }
     const QString& GetHost() const { return m_host; }
+    bool HoldsUserInput() const { return m_holdsUserInput; }
     const cJSON* GetJSON() const { return m_json; }
     // The JSON tree printed without formatting, else the byte content.
     QByteArray GetBody() const;
@@ -59,4 +64,5 @@ private:
     QByteArray m_content;
     QString m_host;
     bool m_ssl = false;
+    bool m_holdsUserInput = false;
 };

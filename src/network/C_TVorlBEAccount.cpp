@@ -306,6 +306,10 @@ int C_TVorlBE::UserExists(const QString& email, QString& nickname, QString& user
     if (!m_authToken.isEmpty())
         body.insert(QStringLiteral("auth_token"), m_authToken);
     C_TRestRequest request = PostRequest(QStringLiteral("users/exists"), body);
+    // What is typed after the address's Return is its password when the
+    // account exists: it must not land in the address field still open
+    // while the answer is awaited.
+    request.SetHoldsUserInput(true);
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     const int code = result->GetResultCode();
     if (code == 0) {

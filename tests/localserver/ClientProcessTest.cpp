@@ -62,8 +62,10 @@ bool WaitForOutput(ClientProcess& client, const QStringList& texts, int timeoutM
 
 // Starts the client in the home folder; once it shows the login panel, its
 // window takes the keyboard, which signs in through the client's panels as a
-// person does: the account's address, then the password it leads to, each
-// with Return; the join panel follows.
+// fast typist (or a password manager) does: the account's address, Return,
+// the password and Return, without waiting for the password field between.
+// Keys typed while the address is looked up belong to the password field the
+// answer opens, never to the address; the join panel follows.
 ::testing::AssertionResult StartAndSignIn(DisplayKeyboard& keyboard, LocalServerProcess& server, ClientProcess& client,
                                           const TempFolder& home, const QString& address)
 {
@@ -74,20 +76,14 @@ bool WaitForOutput(ClientProcess& client, const QStringList& texts, int timeoutM
     if (!keyboard.Focus(client.Pid(), QStringLiteral("corvale")))
         return ::testing::AssertionFailure()
                << "the keyboard did not reach the window: " << keyboard.LastError().toStdString();
-    const struct
-    {
-        QString typed;
-        QString answered;
-    } steps[] = {
-        {address, QStringLiteral("POST /api/users/exists -> 200")},
-        {QStringLiteral("corvale"), QStringLiteral("POST /api/users/login -> 200")},
-    };
-    for (const auto& step : steps) {
-        if (!keyboard.Type(step.typed) || !keyboard.Press(QStringLiteral("Return")))
-            return ::testing::AssertionFailure() << "the keyboard did not type into the window";
-        if (!server.WaitForLines(step.answered, 1, 20000))
+    if (!keyboard.Type(address) || !keyboard.Press(QStringLiteral("Return"))
+        || !keyboard.Type(QStringLiteral("corvale")) || !keyboard.Press(QStringLiteral("Return")))
+        return ::testing::AssertionFailure() << "the keyboard did not type into the window";
+    for (const QString& answered :
+         {QStringLiteral("POST /api/users/exists -> 200"), QStringLiteral("POST /api/users/login -> 200")}) {
+        if (!server.WaitForLines(answered, 1, 20000))
             return ::testing::AssertionFailure()
-                   << "no \"" << step.answered.toStdString() << "\"\n"
+                   << "no \"" << answered.toStdString() << "\"\n"
                    << server.Lines().join(QLatin1Char('\n')).toStdString() << client.Output().toStdString();
     }
     if (!WaitForOutput(client, {QStringLiteral("UI Vorlequin > join panel shown")}, 20000))
@@ -193,9 +189,11 @@ TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
         GTEST_SKIP() << "no X display to type on";
     if (!DisplayKeyboard::Available(&reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    // The account's look-up is answered late, as over a slow network: the
+    // password is typed while the panel still waits for it.
     TempFolder data;
     LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--late-lookups"), QStringLiteral("1000")}))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     TempFolder home;

@@ -653,6 +653,7 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         // The sign-in's e-mail step: a known address goes on to its password,
         // an unknown one to account creation.
         const QString email = body.value(QStringLiteral("email")).toString();
+        answer.delayMs = m_lookUpDelayMs;
         for (const S_TAccount& known : m_accounts)
             if (known.email.compare(email, Qt::CaseInsensitive) == 0) {
                 // The contact table reads the account's nickname and id.

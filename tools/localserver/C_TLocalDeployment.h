@@ -166,6 +166,10 @@ public:
     // (a loud sound record after 300 ms of quiet, and where in the record the
     // voice starts), for the voice's delay benchmark; before Start.
     void SetTraceVoice(bool trace) { m_traceVoice = trace; }
+    // The sign-in's account look-up (POST /api/users/exists) is answered that
+    // many milliseconds late, as over a slow network: what is typed meanwhile
+    // meets the panel still waiting. Before Start.
+    void SetLookUpDelay(int delayMs) { m_lookUpDelayMs = delayMs; }
     // What each room's file server keeps of its table at most: bytes of
     // pictures and contents, and resources; past it a resource is not kept
     // (a log line says so) and reaches only those present. Before Start.
@@ -245,6 +249,7 @@ private:
     int m_videoRoundTripsMs = 0;
     bool m_mediaOverUdp = true;
     bool m_traceVoice = false;
+    int m_lookUpDelayMs = 0;
     qint64 m_storeBytes = C_TLoopbackLogicalRelay::kStoreBytes;
     std::size_t m_storeResources = C_TLoopbackLogicalRelay::kStoreEntries;
     // Logs the firsts of a media link's UDP road (any server's thread).

@@ -259,6 +259,12 @@ int main(int argc, char** argv)
         QStringLiteral("Log each onset of a participant's voice as its audio link takes it (a loud sound record "
                        "after 300 ms of quiet)."));
     parser.addOption(traceVoiceOption);
+    const QCommandLineOption lateLookUpOption(
+        QStringLiteral("late-lookups"),
+        QStringLiteral("Answer the sign-in's account look-ups (POST /api/users/exists) <ms> milliseconds late, "
+                       "as over a slow network."),
+        QStringLiteral("ms"));
+    parser.addOption(lateLookUpOption);
     const QCommandLineOption storeBytesOption(
         QStringLiteral("table-store-mib"),
         QStringLiteral("What each room's file server keeps of its table's pictures, pages and files at most, in "
@@ -337,6 +343,7 @@ int main(int argc, char** argv)
     deployment.KeepFriendshipsIn(QDir(data).absoluteFilePath(QStringLiteral("friendships.json")));
     deployment.SetUpgrade(upgrade);
     deployment.SetMediaOverUdp(!parser.isSet(tcpMediaOption));
+    deployment.SetLookUpDelay(parser.value(lateLookUpOption).toInt());
     deployment.SetTraceVoice(parser.isSet(traceVoiceOption));
     deployment.SetTableStoreBound(storeMib * 1024 * 1024, static_cast<std::size_t>(storeEntries));
     if (parser.isSet(homePackageOption)
