@@ -976,12 +976,20 @@ local ACQUIRE_TO_PLACE = 5
 -- place given and returns its key), and keys whose places are free again.
 local placesWaiting = {}
 local placesFreed = {}
+-- Stacks laid without the list (its grant never came) wait here, by
+-- place, to be written into it with the next grant.
+local placesUnwritten = {}
 local placesAskedAt = nil
+local placesAnsweredAt = nil
 local placesRetryAt = nil
--- A refused or unanswered ask is made again this often; past the time out
--- the stacks waiting are laid in the places this table knows to be free.
+-- A refused or unanswered ask is made again this often. A refusal is the
+-- room's answer (somebody else lays a stack this moment): the wait goes on.
+-- Only when the room says nothing for the time out, or the list stays held
+-- by others for the longest wait, are the stacks waiting laid in the places
+-- this table knows to be free.
 local PLACES_RETRY_MS = 100
 local PLACES_TIMEOUT_MS = 5000
+local PLACES_LONGEST_WAIT_MS = 30000
 
 -- Several lists (two saves' tables merged, say) leave the lowest id's as
 -- everybody's.
@@ -1056,6 +1064,7 @@ local function LayWaiting(taken)
         end
     end
     placesAskedAt = nil
+    placesAnsweredAt = nil
     placesRetryAt = nil
 end
 
@@ -1065,6 +1074,7 @@ local function AskForPlaces()
         return
     end
     placesAskedAt = placesAskedAt or TGetElapsedMillisecond()
+    placesAnsweredAt = placesAnsweredAt or placesAskedAt
     placesRetryAt = nil
     SAMPLE_STACK_PLACES:Acquire(ACQUIRE_TO_PLACE)
 end
@@ -1093,6 +1103,12 @@ function StackPlaces:OnAcquire(action, owner)
         return true
     end
     local taken = ReadPlaces(self.MemberStrings.places)
+    for slot, key in pairs(placesUnwritten) do
+        if taken[slot] == nil then
+            taken[slot] = key
+        end
+    end
+    placesUnwritten = {}
     LayWaiting(taken)
     self.MemberStrings.places = WritePlaces(taken)
     self:Release()
@@ -1100,7 +1116,9 @@ function StackPlaces:OnAcquire(action, owner)
 end
 
 function StackPlaces:OnAcquireRefused()
-    placesRetryAt = TGetElapsedMillisecond() + PLACES_RETRY_MS
+    local now = TGetElapsedMillisecond()
+    placesAnsweredAt = now
+    placesRetryAt = now + PLACES_RETRY_MS
     return true
 end
 
@@ -1111,15 +1129,31 @@ function FollowThePlaces()
         return
     end
     local now = TGetElapsedMillisecond()
-    if now - placesAskedAt >= PLACES_TIMEOUT_MS then
-        TLog("Sample > places beside the board not granted, laid from this table's list")
+    if now - placesAnsweredAt >= PLACES_TIMEOUT_MS or now - placesAskedAt >= PLACES_LONGEST_WAIT_MS then
+        if #placesWaiting > 0 then
+            TLog("Sample > places beside the board not granted, laid from this table's list")
+        end
         local taken = ReadPlaces(SAMPLE_STACK_PLACES ~= nil and SAMPLE_STACK_PLACES.MemberStrings.places or "")
         for id, entry in pairs(SAMPLE_DOCUMENTS) do
             if entry.place ~= nil and entry.place.slot ~= nil then
                 taken[entry.place.slot] = tostring(id)
             end
         end
+        local known = {}
+        for slot in pairs(taken) do
+            known[slot] = true
+        end
         LayWaiting(taken)
+        -- What was laid now goes into the list once it is granted, so that
+        -- nobody else's stack comes to lie on it.
+        for slot, key in pairs(taken) do
+            if not known[slot] then
+                placesUnwritten[slot] = key
+            end
+        end
+        if next(placesUnwritten) ~= nil and SAMPLE_STACK_PLACES ~= nil then
+            AskForPlaces()
+        end
     elseif placesRetryAt ~= nil and now >= placesRetryAt then
         AskForPlaces()
     end

@@ -77,7 +77,7 @@ void SampleParticipants::BeforeParticipants()
 
     for (S_TScripted* own : {&m_ownA, &m_ownB}) {
         ASSERT_TRUE(own->folder.IsValid());
-        QFile sample(QStringLiteral(CORVALE_TEST_DATA) + QStringLiteral("/packages/Sample/Sample.lua"));
+        QFile sample(m_script);
         ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
         ASSERT_TRUE(own->folder.Write(QStringLiteral("Sample/Sample.lua"), sample.readAll()));
         ASSERT_TRUE(DrawFace(own->folder.File(QStringLiteral("Sample/img/red.png")), 40, 30, Qt::red));

@@ -91,6 +91,9 @@ protected:
     I_TResourceManager* TableResources(Participant& p) override;
 
     S_TScripted& Own(Participant& p) { return &p == &m_a ? m_ownA : m_ownB; }
+    // The main script both participants run: the tests' small copy of
+    // Sample unless a fixture names the shipped one.
+    QString m_script = QStringLiteral(CORVALE_TEST_DATA) + QStringLiteral("/packages/Sample/Sample.lua");
     lua_State* State(Participant& p);
     // Runs code in the participant's Lua state; the error text, or empty.
     std::string Run(Participant& p, const std::string& code);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "SampleParticipants.h"
 #include "items/C_TItem.h"
 #include "items/I_TItem.h"
@@ -230,3 +232,54 @@ TEST_F(SampleTwoClients, APressOnBsBoardReachesBsTokenInTheTokensOwnFrame)
 }
 
 } // namespace
+
+// The shipped Sample table, whose stacks of pages take places beside the board.
+class SampleShippedTwoClients : public SampleParticipants
+{
+protected:
+    SampleShippedTwoClients()
+    {
+        m_script = QStringLiteral(CORVALE_TEST_DATA) + QStringLiteral("/../../packages/Sample/Sample.lua");
+    }
+};
+
+TEST_F(SampleShippedTwoClients, AStackWaitsForThePlacesListAnotherHoldsAndTakesAPlaceOfItsOwn)
+{
+    Join();
+    if (HasFatalFailure())
+        return;
+    // The room's creator makes the list with the table.
+    Eval(m_a, "MakeStackPlaces(); result = 1");
+    ASSERT_TRUE(Until([&] { return Eval(m_b, "result = tostring(SAMPLE_STACK_PLACES ~= nil)") == "true"; }));
+
+    // A holds the room's list of places beside the board, as a slow table
+    // laying a stack of its own does.
+    Eval(m_a, "SAMPLE_STACK_PLACES:Acquire(99); result = 1");
+    ASSERT_TRUE(
+        Until([&] { return Eval(m_a, "result = tostring(SAMPLE_STACK_PLACES:IsCurrentUserOwner())") == "true"; }));
+
+    // B's document waits for a place past the time-out of a silent room: the
+    // refusals are the room's answer, so B does not lay it from its own copy
+    // of the list, which cannot know the place A is taking.
+    Eval(m_b, "bobAt = 0; asked = TGetElapsedMillisecond(); TakePlace(function(place) bobAt = place.slot; return "
+              "'bob' end); result = 1");
+    // Rounds until the room's clock passed 8 s, each with the relay's turn:
+    // a count of rounds bounds it, not the machine's speed.
+    const auto waited = [&] {
+        return Eval(m_b, "result = tostring(TGetElapsedMillisecond() - asked >= 8000)") == "true";
+    };
+    for (int round = 0; round < 20000 && !waited(); ++round) {
+        Tick(m_a);
+        Tick(m_b);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waited());
+    EXPECT_EQ(Eval(m_b, "result = bobAt"), "0");
+
+    // A takes the first place and gives the list back: B's next ask is
+    // granted with A's place in it.
+    Eval(m_a, "SAMPLE_STACK_PLACES.MemberStrings.places = '1=ann'; SAMPLE_STACK_PLACES:Release(); result = 1");
+    ASSERT_TRUE(Until([&] { return Eval(m_b, "result = bobAt") != "0"; }));
+    EXPECT_EQ(Eval(m_b, "result = bobAt"), "2");
+    EXPECT_TRUE(Until([&] { return Eval(m_a, "result = SAMPLE_STACK_PLACES.MemberStrings.places") == "1=ann;2=bob"; }));
+}
