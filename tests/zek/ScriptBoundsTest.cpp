@@ -520,8 +520,8 @@ TEST_F(ScriptBounds, SlowNativesAfterCheapOnesEndNearTheirCallsTime)
     for (const bool timed : {false, true}) {
         SCOPED_TRACE(timed ? "a script function of the program" : "a bare native");
         StepClock(0);
-        // 2.99 s of work, a thousand cheap natives, then natives of 1 ms each.
-        ASSERT_TRUE(Start("ROUNDS = 0\nfunction TFrameUpdate() Work(2990) for i = 1, 1000 do math.floor(i) end "
+        // 2.99 s of work, cheap natives, then natives of 1 ms each.
+        ASSERT_TRUE(Start("ROUNDS = 0\nfunction TFrameUpdate() Work(2990) for i = 1, 20000 do math.floor(i) end "
                           "for i = 1, 100000 do ROUNDS = i Work(1) end return true end\n"));
         if (timed)
             C_TScriptLimits::PushTimed(L(), &Work);
