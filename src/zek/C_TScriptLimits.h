@@ -22,25 +22,27 @@ struct lua_State;
 // for kMaxCallMs of its thread's processor time, never more than twice that
 // of the clock (a machine busy with other work stretches a legitimate call
 // instead of stopping it), and the state may hold a number of bytes (its
-// allocator refuses more). The clock is read by the same hook, at every
-// step of its count and as functions are called (the VM calls the hook on
-// its own call path, so every native a script reaches, whatever its
-// binding, a library's function, a binder's method or index hook, the
-// program's script functions, starts only within its call's time), and by
-// the allocator at every large allocation and every kAllocationsPerLook of
-// them: native work no instruction count reaches (the VM's concatenation of
-// long strings, load, collectgarbage, unpack) ends with the call's time too,
-// as a refused allocation. A reading of the clock costs as much as a cheap
-// native: the functions called and the binder's natives returned are
-// counted, and the clock is read at one of them in a number that starts at
-// 1 in each call from the program, doubles while kFastLooksToGrow readings
-// in a row find the clock unmoved, up to kMaxHitsPerLook, and falls back to
-// 1 at a reading that finds it moved: a loop of slow natives is looked at
-// after each of them, and a loop of cheap ones turning slow passes its time
-// by at most kMaxHitsPerLook of them (or kQuietStep instructions' worth,
-// once the hook has stopped counting them). A call found past its time only as it
-// ends (its last native ran long after the last reading) ends as one
-// stopped at that native would have.
+// allocator refuses more). The clock is read by the same hook, at steps of
+// its count and at functions called (the VM calls the hook on its own call
+// path, so every native a script reaches, whatever its binding, a library's
+// function, a binder's method or index hook, the program's script
+// functions, counts toward the next reading), and by the allocator at every
+// large allocation and every kAllocationsPerLook of them: native work no
+// instruction count reaches (the VM's concatenation of long strings, load,
+// collectgarbage, unpack) ends with the call's time too, as a refused
+// allocation. A reading of the clock costs as much as a cheap native: the
+// functions called and the binder's natives returned are counted, and the
+// clock is read at one of them in a number that starts at 1 in each call
+// from the program, doubles while kFastLooksToGrow readings in a row find
+// the clock unmoved, up to kMaxHitsPerLook, and falls back to 1 at a reading
+// that finds it moved. Once readings at that most keep finding the clock
+// unmoved, the hook stops counting the functions called (its own cost is
+// most of a cheap native's) and reads the clock every kQuietStep
+// instructions, until a reading finds it moved. So a loop of slow natives
+// is looked at after each of them, and a loop of cheap ones turning slow
+// passes its time by a few tens of them at most. A call found past its time
+// only as it ends (its last native ran long after the last reading) ends as
+// one stopped at that native would have.
 // One VM instruction may walk a whole string (a comparison, a conversion to
 // a number): no string the state makes is longer than kMaxStringBytes, and
 // the count's step shrinks, on the running thread at once, as the longest
@@ -122,10 +124,8 @@ public:
     // before that number doubles.
     static constexpr int kMaxHitsPerLook = 32;
     static constexpr int kFastLooksToGrow = 2;
-    // The hook's own cost is most of a cheap native's: once readings at
-    // that number keep finding the clock unmoved, the hook stops counting
-    // the functions called and looks every kQuietStep instructions instead
-    // (a few tens of natives), until a reading finds the clock moved.
+    // The instructions between two readings while the hook does not count
+    // the functions called.
     static constexpr int kQuietStep = 64;
     // The clock's time after which the thread's processor time is read again.
     static constexpr long long kThreadLookMs = 16;
