@@ -132,13 +132,13 @@ void BM_BoundMethodCall(benchmark::State& bench)
 {
     BoundMethodCall(bench, false);
 }
-BENCHMARK(BM_BoundMethodCall);
+BENCHMARK(BM_BoundMethodCall)->ComputeStatistics("min", corvale_bench::Fastest);
 
 void BM_BoundMethodCallBounded(benchmark::State& bench)
 {
     BoundMethodCall(bench, true);
 }
-BENCHMARK(BM_BoundMethodCallBounded);
+BENCHMARK(BM_BoundMethodCallBounded)->ComputeStatistics("min", corvale_bench::Fastest);
 
 void BM_RawMethodCall(benchmark::State& bench)
 {

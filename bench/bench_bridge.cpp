@@ -62,7 +62,7 @@ void BM_BridgeUpdate(benchmark::State& state)
     corvale_bench::Produced(state, setup.Frames() >= static_cast<lua_Integer>(state.iterations()),
                             "the script's frame update was not called each time");
 }
-BENCHMARK(BM_BridgeUpdate);
+BENCHMARK(BM_BridgeUpdate)->ComputeStatistics("min", corvale_bench::Fastest);
 
 void BM_RawFrameCall(benchmark::State& state)
 {
@@ -83,7 +83,7 @@ void BM_RawFrameCall(benchmark::State& state)
     corvale_bench::Produced(state, setup.Frames() >= static_cast<lua_Integer>(state.iterations()),
                             "the script's frame update was not called each time");
 }
-BENCHMARK(BM_RawFrameCall);
+BENCHMARK(BM_RawFrameCall)->ComputeStatistics("min", corvale_bench::Fastest);
 
 } // namespace
 

@@ -186,8 +186,8 @@ void BM_LuaLoop(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_EventTick)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EventTickBounded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventTick)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", corvale_bench::Fastest);
+BENCHMARK(BM_EventTickBounded)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", corvale_bench::Fastest);
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
