@@ -22,6 +22,7 @@
 // than print the figure of doing nothing, and the run then exits with 1.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -38,6 +39,14 @@ inline bool Produced(benchmark::State& state, bool produced, const char* missing
     if (!produced)
         state.SkipWithError(missing);
     return produced;
+}
+
+// The fastest of a benchmark's repetitions, its "min" statistic
+// (->ComputeStatistics("min", corvale_bench::Fastest)): others' load on a
+// shared machine only adds time.
+inline double Fastest(const std::vector<double>& times)
+{
+    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
 }
 
 struct S_TRatioPair

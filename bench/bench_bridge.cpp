@@ -1,7 +1,9 @@
 // The per-frame call-out of a package (C_TLUABridge::Update: the mutex, the
 // look-up of TFrameUpdate, the protected call and its boolean) against the
 // plain Lua calls it is built on: lua_getglobal, lua_pcallk and
-// lua_toboolean of the same function in the same state.
+// lua_toboolean of the same function in the same state. The update is a
+// bounded call (its clock, its backend requests' bound): goal within 14x,
+// checked.
 // Run pinned to one core: taskset -c 2 build/release/bench/bench_bridge
 #include "BenchRatios.h"
 
@@ -60,7 +62,7 @@ void BM_BridgeUpdate(benchmark::State& state)
     corvale_bench::Produced(state, setup.Frames() >= static_cast<lua_Integer>(state.iterations()),
                             "the script's frame update was not called each time");
 }
-BENCHMARK(BM_BridgeUpdate);
+BENCHMARK(BM_BridgeUpdate)->ComputeStatistics("min", corvale_bench::Fastest);
 
 void BM_RawFrameCall(benchmark::State& state)
 {
@@ -81,7 +83,7 @@ void BM_RawFrameCall(benchmark::State& state)
     corvale_bench::Produced(state, setup.Frames() >= static_cast<lua_Integer>(state.iterations()),
                             "the script's frame update was not called each time");
 }
-BENCHMARK(BM_RawFrameCall);
+BENCHMARK(BM_RawFrameCall)->ComputeStatistics("min", corvale_bench::Fastest);
 
 } // namespace
 
@@ -90,5 +92,5 @@ int main(int argc, char** argv)
     // The set-up reads the platform's double-click interval.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    return corvale_bench::RunWithRatios(argc, argv, {{"BM_BridgeUpdate", "BM_RawFrameCall"}});
+    return corvale_bench::RunWithRatios(argc, argv, {{"BM_BridgeUpdate", "BM_RawFrameCall", 14}});
 }

@@ -143,8 +143,8 @@ void WrapInTable(lua_State* L, int table, const char* name, lua_CFunction wrappe
 }
 
 // A script function (its pointer in upvalue 1) run in this frame: the hook
-// looked at the call's time as it was called, and it is looked at again as
-// it returns (a backend request it was refused raises from here).
+// counted it as it was called, and it is counted again as it returns (a
+// backend request it was refused raises from here).
 int ReturnTimed(lua_State* L)
 {
     lua_CFunction function = nullptr;
@@ -154,7 +154,8 @@ int ReturnTimed(lua_State* L)
     return results;
 }
 
-// The hook's events: its count, and every function's call.
+// The hook's events: its count, and while natives may take time every
+// function's call.
 constexpr int kHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
 // What a string's block holds beside its bytes.
 constexpr std::size_t kStringHeaderBytes = 64;
@@ -182,6 +183,11 @@ long long C_TScriptLimits::Now()
 {
     if (g_clock != nullptr)
         return g_clock();
+    // The coarse clock moves by a few milliseconds, plenty for bounds of
+    // tens of them and more, and costs a third of the fine one.
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
+        return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
@@ -193,6 +199,25 @@ long long C_TScriptLimits::ThreadNow(long long wallNow)
     if (g_clock != nullptr)
         return wallNow;
     return ThreadCpuMs();
+}
+
+long long C_TScriptLimits::ReadThread(long long wallNow)
+{
+    const long long thread = ThreadNow(wallNow);
+    // The calls since the previous reading held the thread no longer than
+    // it ran in between, whatever the clock counted for them.
+    const long long over = m_unreadHeldMs - std::max(0LL, thread - m_threadReadMs);
+    if (m_threadReadWallMs >= 0 && over > 0)
+        m_busyDebtMs = std::max(0.0, m_busyDebtMs - static_cast<double>(over));
+    m_unreadHeldMs = 0;
+    m_threadReadMs = thread;
+    m_threadReadWallMs = wallNow;
+    return thread;
+}
+
+bool C_TScriptLimits::ThreadReadingOld(long long wallNow) const
+{
+    return m_threadReadWallMs < 0 || wallNow < m_threadReadWallMs || wallNow - m_threadReadWallMs >= kThreadLookMs;
 }
 
 long long C_TScriptLimits::ThreadCpuMs()
@@ -231,6 +256,8 @@ int C_TScriptLimits::ProtectedCall(lua_State* L, int arguments, int results, int
     C_TScriptLimits* limits = Of(L);
     if (limits == nullptr)
         return lua_pcall(L, arguments, results, handler);
+    // Where the stack ends once the call has returned or failed.
+    const int base = lua_gettop(L) - arguments - 1;
     if (limits->m_depth == 0 && limits->Disabled()) {
         // As a call that raised: the function and its arguments give way to
         // the message.
@@ -240,15 +267,25 @@ int C_TScriptLimits::ProtectedCall(lua_State* L, int arguments, int results, int
     }
     const bool outermost = limits->m_depth++ == 0;
     lua_State* const previousRunning = limits->m_running;
+    if (outermost)
+        limits->m_callHooks = true;
     limits->Follow(L);
     if (outermost) {
         limits->m_left = limits->m_maxInstructions;
         limits->m_overrunCounted = false;
         limits->m_callCounted = false;
         limits->m_allocations = 0;
-        limits->m_callStartMs = Now();
-        limits->m_callStartThreadMs = ThreadNow(limits->m_callStartMs);
-        limits->m_deadlineMs = limits->m_callStartMs + limits->m_maxCallMs;
+        const long long startMs = Now();
+        limits->m_callStartMs = startMs;
+        // The calls of a tick come many a millisecond: the last reading of
+        // the thread's time stands for the start's unless it is old.
+        limits->m_callStartThreadMs =
+            limits->ThreadReadingOld(startMs) ? limits->ReadThread(startMs) : limits->m_threadReadMs;
+        limits->m_deadlineMs = startMs + limits->m_maxCallMs;
+        limits->m_hitsLeft = 1;
+        limits->m_hitsPerLook = 1;
+        limits->m_fastLooks = 0;
+        limits->m_lastLookMs = startMs;
         limits->m_waitExtraMs = 0;
         limits->m_ownMs = 0;
         limits->m_stoppedRequest.clear();
@@ -256,13 +293,39 @@ int C_TScriptLimits::ProtectedCall(lua_State* L, int arguments, int results, int
     }
     // The backend requests the call makes on this thread answer to its limits.
     I_TRequestBound* const previousBound = C_THttp::SetThreadBound(limits);
-    const int status = lua_pcall(L, arguments, results, handler);
+    int status = lua_pcall(L, arguments, results, handler);
     C_THttp::SetThreadBound(previousBound);
     --limits->m_depth;
     limits->m_running = outermost ? nullptr : previousRunning;
     if (outermost) {
+        // Code run outside the program's calls keeps the long step.
+        if (!limits->m_callHooks) {
+            limits->m_callHooks = true;
+            limits->SetHook(L);
+        }
         const long long endMs = Now();
-        limits->AddBusyTime(limits->m_callStartMs, endMs, ThreadNow(endMs) - limits->m_callStartThreadMs);
+        // The clock is read at some of the natives only: a call whose last
+        // native ran past its time after the last reading ends as the
+        // reading after that native would have ended it (the handler does
+        // not see this error).
+        if (status == LUA_OK && limits->PastTime(endMs)) {
+            limits->NoteOverrun(true);
+            lua_settop(L, base);
+            limits->PushTimeOverrun(L);
+            status = LUA_ERRRUN;
+        }
+        // A short call held the thread no longer than the clock says; the
+        // next reading of the thread's time takes back what it held less.
+        const long long wallMs = std::max(0LL, endMs - limits->m_callStartMs);
+        long long heldMs = wallMs;
+        if (wallMs >= kThreadLookMs) {
+            heldMs = std::min(wallMs, std::max(0LL, limits->ReadThread(endMs) - limits->m_callStartThreadMs));
+        } else {
+            limits->m_unreadHeldMs += wallMs;
+            if (limits->ThreadReadingOld(endMs))
+                limits->ReadThread(endMs);
+        }
+        limits->AddBusyTime(limits->m_callStartMs, endMs, heldMs);
         // Told once the state is out of the call, so the listener may show
         // it to the person without running inside the script.
         if (limits->Disabled() && !limits->m_disabledTold) {
@@ -340,16 +403,6 @@ void C_TScriptLimits::Disable(eStop why)
         m_onDisabled(why);
 }
 
-void C_TScriptLimits::CheckTime(lua_State* L)
-{
-    if (m_depth == 0)
-        return;
-    if (PastTime())
-        Overrun(L, true);
-    if (!m_refusedRequest.isEmpty())
-        RefuseRequest(L);
-}
-
 int C_TScriptLimits::RefuseRequest(lua_State* L)
 {
     // The message is Lua's before the member is cleared: the error jump
@@ -377,6 +430,8 @@ bool C_TScriptLimits::Admit(const QString& uri)
     }
     if (m_refusedRequest.isEmpty())
         m_refusedRequest = uri.toUtf8();
+    // The function that asked raises the refusal as it returns.
+    LookSoon();
     int refused = 0;
     if (m_refusalLog.Count(refused))
         LOG_ERROR(QStringLiteral("C_TScriptLimits > a package asked the backend more than %1 times a second; %2 "
@@ -392,7 +447,7 @@ void C_TScriptLimits::WaitBegins()
     if (m_waitDepth++ > 0)
         return;
     m_waitStartMs = Now();
-    m_waitStartThreadMs = ThreadNow(m_waitStartMs);
+    m_waitStartThreadMs = ReadThread(m_waitStartMs);
 }
 
 void C_TScriptLimits::WaitEnds()
@@ -400,7 +455,7 @@ void C_TScriptLimits::WaitEnds()
     if (m_waitDepth == 0 || --m_waitDepth > 0)
         return;
     const long long now = Now();
-    m_waitExtraMs += std::max(0LL, (now - m_waitStartMs) - (ThreadNow(now) - m_waitStartThreadMs));
+    m_waitExtraMs += std::max(0LL, (now - m_waitStartMs) - (ReadThread(now) - m_waitStartThreadMs));
 }
 
 bool C_TScriptLimits::MayWait()
@@ -433,9 +488,9 @@ void C_TScriptLimits::OwnWaitEnds()
     m_deadlineMs += waited;
 }
 
-long long C_TScriptLimits::UsedMs(long long now) const
+long long C_TScriptLimits::UsedMs(long long now)
 {
-    const long long thread = ThreadNow(now);
+    const long long thread = ReadThread(now);
     long long used = thread - m_callStartThreadMs + m_waitExtraMs - m_ownMs;
     if (m_waitDepth > 0)
         used += (now - m_waitStartMs) - (thread - m_waitStartThreadMs);
@@ -447,7 +502,58 @@ long long C_TScriptLimits::UsedMs(long long now) const
 void C_TScriptLimits::CheckNativeTime(lua_State* L)
 {
     if (C_TScriptLimits* limits = Of(L))
-        limits->CheckTime(L);
+        limits->Hit(L);
+}
+
+void C_TScriptLimits::LongHit(lua_State* L)
+{
+    if (m_running != L)
+        Follow(L);
+    if (m_depth == 0) {
+        m_hitsLeft = kMaxHitsPerLook;
+        return;
+    }
+    if (!m_refusedRequest.isEmpty())
+        RefuseRequest(L);
+    if (m_hitsLeft > 0)
+        return;
+    const long long now = Now();
+    Looked(L, now);
+    if (PastTime(now))
+        Overrun(L, true);
+}
+
+void C_TScriptLimits::LookSoon()
+{
+    m_hitsLeft = 1;
+    if (!m_callHooks && m_running != nullptr) {
+        m_callHooks = true;
+        SetHook(m_running);
+    }
+}
+
+void C_TScriptLimits::Looked(lua_State* L, long long now)
+{
+    // A reading that finds the clock moved since the last one reads it
+    // again at the next hit: the natives take time now.
+    if (now != m_lastLookMs) {
+        m_hitsPerLook = 1;
+        m_fastLooks = 0;
+        if (!m_callHooks) {
+            m_callHooks = true;
+            SetHook(L);
+        }
+    } else if (++m_fastLooks >= kFastLooksToGrow) {
+        m_fastLooks = 0;
+        if (m_hitsPerLook < kMaxHitsPerLook) {
+            m_hitsPerLook *= 2;
+        } else if (m_callHooks) {
+            m_callHooks = false;
+            SetHook(L);
+        }
+    }
+    m_lastLookMs = now;
+    m_hitsLeft = m_hitsPerLook;
 }
 
 void C_TScriptLimits::PushTimed(lua_State* L, int (*function)(lua_State*))
@@ -460,8 +566,15 @@ void C_TScriptLimits::PushTimed(lua_State* L, int (*function)(lua_State*))
 void C_TScriptLimits::Follow(lua_State* thread)
 {
     m_running = thread;
-    if (lua_gethookmask(thread) != 0 && lua_gethookcount(thread) != m_step)
-        lua_sethook(thread, &CountHook, kHookMask, m_step);
+    SetHook(thread);
+}
+
+void C_TScriptLimits::SetHook(lua_State* thread)
+{
+    const int mask = m_callHooks ? kHookMask : LUA_MASKCOUNT;
+    const int count = HookCount();
+    if (lua_gethookmask(thread) != 0 && (lua_gethookcount(thread) != count || lua_gethookmask(thread) != mask))
+        lua_sethook(thread, &CountHook, mask, count);
 }
 
 int C_TScriptLimits::Step() const
@@ -507,7 +620,11 @@ void C_TScriptLimits::BlockFreed(void* block, std::size_t size)
 
 bool C_TScriptLimits::PastTime()
 {
-    const long long now = Now();
+    return PastTime(Now());
+}
+
+bool C_TScriptLimits::PastTime(long long now)
+{
     if (now <= m_deadlineMs)
         return false;
     // The clock's bound has passed: the thread's own time decides, up to
@@ -525,8 +642,11 @@ bool C_TScriptLimits::PastTime()
 
 void C_TScriptLimits::NoteOverrun(bool time)
 {
-    // The pcall wrappers read an overrun from the instructions left.
+    // The pcall wrappers read an overrun from the instructions left; the
+    // native that noted it (a request stopped, an allocation refused) ends
+    // the call as it returns.
     m_left = 0;
+    LookSoon();
     if (!m_overrunCounted) {
         m_overrunCounted = true;
         // A call the clock stopped while other work had the processor is
@@ -549,16 +669,26 @@ void C_TScriptLimits::NoteOverrun(bool time)
     }
 }
 
+void C_TScriptLimits::PushTimeOverrun(lua_State* L) const
+{
+    if (!m_stoppedRequest.isEmpty())
+        lua_pushfstring(L, "script stopped: more than %d ms in one call, waiting for the backend's answer to %s",
+                        static_cast<int>(m_maxCallMs), m_stoppedRequest.constData());
+    else
+        lua_pushfstring(L, "script stopped: more than %d ms in one call", static_cast<int>(m_maxCallMs));
+}
+
 int C_TScriptLimits::Overrun(lua_State* L, bool time)
 {
     NoteOverrun(time);
-    if (time && !m_stoppedRequest.isEmpty())
-        return luaL_error(L, "script stopped: more than %d ms in one call, waiting for the backend's answer to %s",
-                          static_cast<int>(m_maxCallMs), m_stoppedRequest.constData());
-    if (time)
-        return luaL_error(L, "script stopped: more than %d ms in one call", static_cast<int>(m_maxCallMs));
-    return luaL_error(L, "script stopped: more than %d million instructions in one call",
-                      static_cast<int>(m_maxInstructions / 1000000));
+    if (!time)
+        return luaL_error(L, "script stopped: more than %d million instructions in one call",
+                          static_cast<int>(m_maxInstructions / 1000000));
+    // As luaL_error: where the script stands, then the message.
+    luaL_where(L, 1);
+    PushTimeOverrun(L);
+    lua_concat(L, 2);
+    return lua_error(L);
 }
 
 void C_TScriptLimits::BoundNativeFunctions(lua_State* L)
@@ -703,14 +833,24 @@ void C_TScriptLimits::CountHook(lua_State* L, lua_Debug* debug)
         return;
     // The clock is read once per step of the count (kHookStep instructions
     // of short strings: a few tens of nanoseconds for tens of microseconds
-    // of script) and as every function is called, so that no native runs
-    // past the call's time, whatever it repeats.
-    if (debug->event == LUA_HOOKCOUNT) {
-        limits->m_left -= lua_gethookcount(L);
-        if (limits->m_left <= 0)
-            limits->Overrun(L, false);
+    // of script), and the functions called are counted toward its next
+    // reading, so that no native runs past the call's time, whatever it
+    // repeats.
+    if (debug->event != LUA_HOOKCOUNT) {
+        limits->Hit(L);
+        return;
     }
-    if (limits->m_running != L || lua_gethookcount(L) != limits->m_step)
+    limits->m_left -= lua_gethookcount(L);
+    if (limits->m_left <= 0)
+        limits->Overrun(L, false);
+    if (limits->m_running != L || lua_gethookcount(L) != limits->HookCount())
         limits->Follow(L);
-    limits->CheckTime(L);
+    if (limits->m_depth == 0)
+        return;
+    const long long now = Now();
+    limits->Looked(L, now);
+    if (limits->PastTime(now))
+        limits->Overrun(L, true);
+    if (!limits->m_refusedRequest.isEmpty())
+        limits->RefuseRequest(L);
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -21,15 +22,27 @@ struct lua_State;
 // for kMaxCallMs of its thread's processor time, never more than twice that
 // of the clock (a machine busy with other work stretches a legitimate call
 // instead of stopping it), and the state may hold a number of bytes (its
-// allocator refuses more). The clock is read by the same hook, at every
-// step of its count and as every function is called (the VM calls the hook
-// on its own call path, so every native a script reaches, whatever its
-// binding, a library's function, a binder's method or index hook, the
-// program's script functions, starts only within its call's time), and by
-// the allocator at every large allocation and every kAllocationsPerLook of
-// them: native work no instruction count reaches (the VM's concatenation of
-// long strings, load, collectgarbage, unpack) ends with the call's time too,
-// as a refused allocation.
+// allocator refuses more). The clock is read by the same hook, at steps of
+// its count and at functions called (the VM calls the hook on its own call
+// path, so every native a script reaches, whatever its binding, a library's
+// function, a binder's method or index hook, the program's script
+// functions, counts toward the next reading), and by the allocator at every
+// large allocation and every kAllocationsPerLook of them: native work no
+// instruction count reaches (the VM's concatenation of long strings, load,
+// collectgarbage, unpack) ends with the call's time too, as a refused
+// allocation. A reading of the clock costs as much as a cheap native: the
+// functions called and the binder's natives returned are counted, and the
+// clock is read at one of them in a number that starts at 1 in each call
+// from the program, doubles while kFastLooksToGrow readings in a row find
+// the clock unmoved, up to kMaxHitsPerLook, and falls back to 1 at a reading
+// that finds it moved. Once readings at that most keep finding the clock
+// unmoved, the hook stops counting the functions called (its own cost is
+// most of a cheap native's) and reads the clock every kQuietStep
+// instructions, until a reading finds it moved. So a loop of slow natives
+// is looked at after each of them, and a loop of cheap ones turning slow
+// passes its time by a few tens of them at most. A call found past its time
+// only as it ends (its last native ran long after the last reading) ends as
+// one stopped at that native would have.
 // One VM instruction may walk a whole string (a comparison, a conversion to
 // a number): no string the state makes is longer than kMaxStringBytes, and
 // the count's step shrinks, on the running thread at once, as the longest
@@ -46,7 +59,12 @@ struct lua_State;
 // with a Lua error, so a script stuck in a loop costs a few calls, not every
 // frame. Two rules count the time the script's calls hold the window thread,
 // read from the thread's own processor time so that a machine busy with
-// other work does not count against the script: calls that each stay within
+// other work does not count against the script (a reading of it is a system
+// call, dearer than most calls into the state: it is read at a call's start
+// and end only when kThreadLookMs of the clock have passed since the last
+// reading; a call shorter than that held the thread no longer than the
+// clock says, and the next reading takes back what the calls since the last
+// one counted beyond the thread's time): calls that each stay within
 // their bound but together hold it more than kBusyShare of the time count as
 // an overrun each time their excess reaches kMaxBusyDebtMs; and once the
 // package has started, each call holding it more than kMaxHoldMs at a time
@@ -101,6 +119,16 @@ public:
     // clock.
     static constexpr std::size_t kTimedAllocationBytes = 64 * 1024;
     static constexpr unsigned kAllocationsPerLook = 1024;
+    // Functions called and natives returned between two readings of the
+    // clock, at most, and the readings in a row that find the clock unmoved
+    // before that number doubles.
+    static constexpr int kMaxHitsPerLook = 32;
+    static constexpr int kFastLooksToGrow = 2;
+    // The instructions between two readings while the hook does not count
+    // the functions called.
+    static constexpr int kQuietStep = 64;
+    // The clock's time after which the thread's processor time is read again.
+    static constexpr long long kThreadLookMs = 16;
     // Pattern matching steps that fit in a millisecond, counted low: a step
     // of Lua's matcher takes a few nanoseconds.
     static constexpr double kPatternStepsPerMs = 100000;
@@ -146,18 +174,18 @@ public:
     // must stay yieldable) by one that stops the call once its time has
     // passed.
     static void BoundNativeFunctions(lua_State* L);
-    // Raises the overrun error when the current call's time has passed.
-    void CheckTime(lua_State* L);
-    // CheckTime for the state's limits, if it has any: the binder's
-    // functions and methods look at it as they return.
+    // For the state's limits, if it has any, as the binder's functions and
+    // methods return: raises the error of a backend request the function
+    // was refused, and counts toward the next reading of the clock.
     static void CheckNativeTime(lua_State* L);
     // Pushes function as a script function that runs within its call's
     // time (the hook looks at it as the function is called) and looks at it
     // again as it returns, in the same call frame (its errors name the
     // script's line as before; it must have no upvalues of its own).
     static void PushTimed(lua_State* L, int (*function)(lua_State*));
-    // Whether the current call's time has passed.
+    // Whether the current call's time has passed (at the clock's reading now).
     bool PastTime();
+    bool PastTime(long long now);
     // thread runs the current call's instructions from now on (a coroutine
     // resumed, or its resumer again): it counts with the state's step.
     void Follow(lua_State* thread);
@@ -215,6 +243,25 @@ public:
 private:
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
     static void CountHook(lua_State* L, struct lua_Debug* debug);
+    // A function called or a native returned within the current call: the
+    // clock is read at one in m_hitsPerLook, and its time looked at. A
+    // refused request or another running thread has the next hit take the
+    // long way.
+    void Hit(lua_State* L)
+    {
+        if (--m_hitsLeft > 0 && m_running == L)
+            return;
+        LongHit(L);
+    }
+    void LongHit(lua_State* L);
+    // Follows the clock read now at a look: the number of hits to the next
+    // reading, and whether the hook counts functions called.
+    void Looked(lua_State* L, long long now);
+    // The next function called or native returned reads the clock.
+    void LookSoon();
+    // Sets the thread's hook as the state's step and count want it.
+    void SetHook(lua_State* thread);
+    int HookCount() const { return m_callHooks ? m_step : std::min(m_step, kQuietStep); }
     // The count's step for the longest string the state holds.
     int Step() const;
     // A string the allocator made or freed.
@@ -224,6 +271,11 @@ private:
     // The thread's processor time; wallNow stands for it under a test clock
     // installed alone.
     static long long ThreadNow(long long wallNow);
+    // ThreadNow, kept as the last reading; the calls counted at the clock's
+    // time since the previous reading give back what they counted beyond it.
+    long long ReadThread(long long wallNow);
+    // Whether the last reading of the thread's time is kThreadLookMs old.
+    bool ThreadReadingOld(long long wallNow) const;
     // Counts one overrun of the current call, or of calls over time.
     void CountOverrun(eStop why);
     // Whether a growing allocation may go on: false once the call's time
@@ -234,9 +286,11 @@ private:
     // NoteOverrun, then raises the error that ends the call (Lua's error
     // jump: it does not return).
     int Overrun(lua_State* L, bool time);
+    // Pushes the message of a call stopped by its time.
+    void PushTimeOverrun(lua_State* L) const;
     // The current call's time: its thread's, with its requests' waiting
     // counted at the clock's rate, less the program's own requests' waiting.
-    long long UsedMs(long long now) const;
+    long long UsedMs(long long now);
     // Raises the Lua error of a request the rate refused (it does not return).
     int RefuseRequest(lua_State* L);
     // Adds a finished outermost call to the time the script held the thread.
@@ -246,7 +300,21 @@ private:
     const std::size_t m_maxBytes;
     const long long m_maxCallMs;
     long long m_callStartMs = 0;
+    // The thread's time at the call's start, or the last reading before it
+    // when that was less than kThreadLookMs earlier.
     long long m_callStartThreadMs = 0;
+    // The last reading of the thread's time, and the clock's then (-1: none);
+    // the time counted at the clock's rate by the calls since.
+    long long m_threadReadMs = 0;
+    long long m_threadReadWallMs = -1;
+    long long m_unreadHeldMs = 0;
+    // The count toward the clock's next reading, its number, the readings in
+    // a row that found the clock unmoved, and the last reading.
+    int m_hitsLeft = 1;
+    int m_hitsPerLook = 1;
+    int m_fastLooks = 0;
+    long long m_lastLookMs = 0;
+    bool m_callHooks = true; // the hook counts the functions called
     long long m_deadlineMs = 0;
     long long m_lastCallEndMs = -1;
     double m_busyDebtMs = 0; // time held above kBusyShare, drained while idle

@@ -40,10 +40,11 @@ int FuncCall::_call(lua_State* L)
     auto* function = static_cast<FuncCall*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (function == nullptr)
         std::abort();
-    // A package's state looks at its call's time as this closure is called
-    // (C_TScriptLimits' hook), as for every other function; and once more
-    // as it returns, so that a backend request it was refused, or native
-    // work that ran past the call's time, ends the call from here.
+    // A package's state counts this closure toward its next reading of the
+    // clock as it is called (C_TScriptLimits' hook), as every other
+    // function; and once more as it returns, so that a backend request it
+    // was refused, or native work that ran past the call's time, ends the
+    // call from here.
     const int results = function->invoke(L);
     C_TScriptLimits::CheckNativeTime(L);
     return results;

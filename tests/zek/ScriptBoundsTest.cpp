@@ -38,8 +38,10 @@ long long ScriptClock()
 // The thread's processor time in the tests that tell it from the clock:
 // Work(ms, share) spends ms of the clock of which the thread had the share.
 long long g_threadNowMs = 0;
+int g_threadReadings = 0;
 long long ThreadClock()
 {
+    ++g_threadReadings;
     return g_threadNowMs;
 }
 int Work(lua_State* L)
@@ -411,6 +413,9 @@ TEST_F(ScriptBounds, HoldingTheWindowAgainAndAgainDisablesTheScript)
         {"2.9 s of work, then 3 s of empty frames", 2900, 1.0, 3000, 20, true},
         {"a few hundred ms at a time, with no pause", 300, 1.0, 30, 400, true},
         {"busy frames on a machine loaded by other work", 60, 1.0 / 3, 30, 2000, false},
+        // Calls shorter than the thread's time is read at, back to back.
+        {"short frames that hold the thread", 4, 1.0, 0, 20000, true},
+        {"short frames on a machine loaded by other work", 4, 0.25, 0, 20000, false},
         {"a long step now and then", 1000, 1.0, 60000, 30, false},
         {"light frames", 5, 1.0, 25, 2000, false},
     };
@@ -504,6 +509,96 @@ TEST_F(ScriptBounds, ABusyMachineStretchesACallUpToTwiceItsTime)
         EXPECT_EQ(rounds, c.share < 0.5 ? 7 : 4);
         EXPECT_EQ(log.Contains("it is disabled"), c.share >= 0.5) << log.Text().toStdString();
     }
+}
+
+// The clock is read at one of the functions called in a number that grows
+// only while the clock is found unmoved: natives that turn slow after a run
+// of cheap ones are stopped within a few of them once the call's time has
+// passed, whatever their binding.
+TEST_F(ScriptBounds, SlowNativesAfterCheapOnesEndNearTheirCallsTime)
+{
+    for (const bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "a script function of the program" : "a bare native");
+        StepClock(0);
+        // 2.99 s of work, cheap natives, then natives of 1 ms each.
+        ASSERT_TRUE(Start("ROUNDS = 0\nfunction TFrameUpdate() Work(2990) for i = 1, 20000 do math.floor(i) end "
+                          "for i = 1, 100000 do ROUNDS = i Work(1) end return true end\n"));
+        if (timed)
+            C_TScriptLimits::PushTimed(L(), &Work);
+        else
+            lua_pushcfunction(L(), &Work);
+        lua_setglobal(L(), "Work");
+        Quiet();
+        EXPECT_FALSE(bridge->Update());
+        EXPECT_TRUE(log.Contains("C_TScriptLimits > a script ran past 3000 ms in one call; it is stopped"))
+            << log.Text().toStdString();
+        lua_getglobal(L(), "ROUNDS");
+        const long long rounds = lua_tointeger(L(), -1);
+        lua_pop(L(), 1);
+        EXPECT_GE(rounds, 10);
+        EXPECT_LE(rounds, 50) << "stopped 50 ms or more past the call's time";
+    }
+}
+
+// A native that runs past the call's time as the call's last step ends
+// the call as one stopped at it, counted toward disabling, unless its
+// thread had the processor too little of that time.
+TEST_F(ScriptBounds, ANativeThatRunsPastTheCallsTimeAtItsEndStopsTheCall)
+{
+    struct S_TCase
+    {
+        long long workMs;
+        double share;
+        bool stopped;
+    };
+    const S_TCase cases[] = {{5000, 1.0, true}, {2900, 1.0, false}, {5000, 0.2, false}, {6500, 0.2, true}};
+    for (const S_TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workMs << " ms, " << c.share << " of them the thread's");
+        StepClock(0);
+        g_threadNowMs = 0;
+        C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+        ASSERT_TRUE(Start(QString("FRAMES = 0\nfunction TFrameUpdate() FRAMES = FRAMES + 1 Work(%1, %2) return true "
+                                  "end\n")
+                              .arg(c.workMs)
+                              .arg(c.share)));
+        lua_register(L(), "Work", &Work);
+        Quiet();
+        for (int call = 0; call < C_TScriptLimits::kMaxOverruns + 1; ++call) {
+            g_scriptNowMs += 60000;
+            EXPECT_EQ(bridge->Update(), !c.stopped) << call;
+        }
+        EXPECT_EQ(log.Contains("C_TScriptLimits > a script ran past 3000 ms in one call; it is stopped"), c.stopped)
+            << log.Text().toStdString();
+        EXPECT_EQ(log.Contains("script stopped: more than 3000 ms in one call"), c.stopped) << log.Text().toStdString();
+        // Stopped calls count: the last one does not run.
+        lua_getglobal(L(), "FRAMES");
+        EXPECT_EQ(lua_tointeger(L(), -1),
+                  c.stopped && c.share >= 0.5 ? C_TScriptLimits::kMaxOverruns : C_TScriptLimits::kMaxOverruns + 1);
+        lua_pop(L(), 1);
+    }
+}
+
+// Reading the thread's processor time is a system call: calls that come
+// many a millisecond read it once every few milliseconds of the clock, not
+// at each call.
+TEST_F(ScriptBounds, ShortCallsReadTheThreadsTimeOnceEveryFewMilliseconds)
+{
+    StepClock(0);
+    g_threadNowMs = 0;
+    C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+    ASSERT_TRUE(Start("FRAMES = 0\nfunction TFrameUpdate() FRAMES = FRAMES + 1 math.floor(1) return true end\n"));
+    Quiet();
+    g_threadReadings = 0;
+    constexpr int kCalls = 2000;
+    for (int call = 0; call < kCalls; ++call) {
+        ASSERT_TRUE(bridge->Update());
+        if (call % 4 == 0) {
+            ++g_scriptNowMs; // four calls a millisecond
+            ++g_threadNowMs;
+        }
+    }
+    EXPECT_LE(g_threadReadings, kCalls / 4 / C_TScriptLimits::kThreadLookMs + 2);
+    EXPECT_GE(g_threadReadings, kCalls / 4 / C_TScriptLimits::kThreadLookMs - 2);
 }
 
 // The bridge tells the person when a table's script is disabled.
