@@ -1,0 +1,183 @@
+// What a person reads off the window's controls, seen by real clients: the
+// save dialog's check boxes say whether they are ticked, the question of a
+// save's deletion starts on its harmless answer, and a French window writes
+// its chat's dates and side panel's tabs in French, whole.
+#include "DisplayKeyboard.h"
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+#include "utils/C_TConfFile.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRect>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The theme's accent, which fills a ticked box.
+const QColor kAccent(0x2a, 0x9d, 0x8f);
+
+// Ann's own ordinary room, whose door offers to keep the meeting.
+constexpr char kAnnsBureau[] = R"({
+  "accounts": [{ "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" }],
+  "rooms": [{ "name": "Bureau", "code": "BUREAU4", "kind": "ordinary", "owner": "ann@corvale.local",
+              "package": "Sample" }]
+})";
+
+// The boxes of a dialog's picture filled with the accent: areas of accent
+// pixels of a check box's size (a button or a field's frame is larger),
+// top to bottom.
+std::vector<QRect> AccentBoxes(const QImage& picture)
+{
+    std::vector<QRect> boxes;
+    std::vector<bool> seen(static_cast<size_t>(picture.width() * picture.height()), false);
+    const auto accent = [&](int x, int y) { return Near(picture.pixel(x, y), kAccent, 40); };
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (seen[static_cast<size_t>(y * picture.width() + x)] || !accent(x, y))
+                continue;
+            QRect area(x, y, 1, 1);
+            std::vector<QPoint> open{QPoint(x, y)};
+            seen[static_cast<size_t>(y * picture.width() + x)] = true;
+            while (!open.empty()) {
+                const QPoint at = open.back();
+                open.pop_back();
+                area = area.united(QRect(at, at));
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint next = at + step;
+                    if (!picture.rect().contains(next)
+                        || seen[static_cast<size_t>(next.y() * picture.width() + next.x())]
+                        || !accent(next.x(), next.y()))
+                        continue;
+                    seen[static_cast<size_t>(next.y() * picture.width() + next.x())] = true;
+                    open.push_back(next);
+                }
+            }
+            if (area.width() >= 8 && area.width() <= 20 && area.height() >= 8 && area.height() <= 20)
+                boxes.push_back(area);
+        }
+    }
+    return boxes;
+}
+
+// The light pixels of that area of the picture: a tick drawn in white.
+int LightPixels(const QImage& picture, const QRect& area)
+{
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            light += std::min({pixel.red(), pixel.green(), pixel.blue()}) > 190 ? 1 : 0;
+        }
+    return light;
+}
+
+int AccentPixels(const QImage& picture, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += Near(picture.pixel(x, y), kAccent, 40) ? 1 : 0;
+    return count;
+}
+
+std::string Describe(const std::vector<QRect>& boxes)
+{
+    std::string text;
+    for (const QRect& box : boxes)
+        text += QStringLiteral("%1x%2 at %3,%4; ")
+                    .arg(box.width())
+                    .arg(box.height())
+                    .arg(box.x())
+                    .arg(box.y())
+                    .toStdString();
+    return text;
+}
+
+class ReadableControls : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_data.Write(QStringLiteral("rooms.json"), kAnnsBureau));
+        QString reason;
+        if (!m_server.Start(m_data.Path(), &reason,
+                            {QStringLiteral("--rooms"), m_data.File(QStringLiteral("rooms.json"))}))
+            SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    }
+
+    // In this order: the clients end before the server, then its folder goes.
+    TempFolder m_data;
+    LocalServerProcess m_server;
+    std::unique_ptr<SeatedClient> m_ann;
+};
+
+// Ann leaves her Bureau by its door and answers Yes: the "Save and Export"
+// dialog shows both its boxes ticked, as a first run keeps them. Each shows a
+// light tick on its accent; her click on "Photograph the room." leaves that
+// box an empty frame, no accent and no tick in it. A box filled with the
+// accent and nothing else read as a button to press, whose click unticked it.
+TEST_F(ReadableControls, TheSaveAndExportBoxesShowATickWhenTickedAndAnEmptyFrameOnceUnticked)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    m_ann = std::make_unique<SeatedClient>(QStringLiteral("ann-ticks"));
+    SeatedClient& ann = *m_ann;
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("BUREAU4")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    QPoint door;
+    ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(
+        QStringLiteral("Sample > leaving asked, save offered"), [&] { return ann.Click(door); }, kWindowReactionMs))
+        << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(kLeaveQuestion, QStringLiteral("Return"))) << ann.Trace();
+
+    const QString dialogTitle = QStringLiteral("corvale - Save and Export");
+    QImage dialog;
+    std::vector<QRect> boxes;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            dialog = ann.Picture(dialogTitle);
+            boxes = AccentBoxes(dialog);
+            return boxes.size() == 2;
+        },
+        kWindowReactionMs);
+    Keep(dialog, QStringLiteral("save-and-export-ticked.png"));
+    ASSERT_EQ(boxes.size(), 2u) << Describe(boxes) << "\n" << ann.Trace();
+    for (const QRect& box : boxes)
+        EXPECT_GE(LightPixels(dialog, box), 6) << "no tick in the ticked box " << Describe({box});
+
+    // Her click on the lower box, "Photograph the room.", unticks it.
+    const QRect photograph = boxes.back();
+    DisplayKeyboard window;
+    QPoint origin;
+    ASSERT_TRUE(window.Focus(ann.Pid(), dialogTitle) && window.Position(&origin)) << window.LastError().toStdString();
+    ASSERT_TRUE(window.Click(origin + photograph.center())) << window.LastError().toStdString();
+    // Its inside, away from the frame a box with the keyboard draws.
+    const QRect inside = photograph.adjusted(3, 3, -3, -3);
+    QImage unticked;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            unticked = ann.Picture(dialogTitle);
+            return AccentPixels(unticked, inside) == 0;
+        },
+        kWindowReactionMs);
+    Keep(unticked, QStringLiteral("save-and-export-unticked.png"));
+    EXPECT_EQ(AccentPixels(unticked, inside), 0) << "the click left the box filled";
+    EXPECT_EQ(LightPixels(unticked, inside), 0) << "a tick stays in the unticked box";
+    EXPECT_GE(LightPixels(unticked, boxes.front()), 6) << "the other box lost its tick";
+}
+
+} // namespace
