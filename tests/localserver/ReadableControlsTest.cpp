@@ -29,10 +29,14 @@ namespace {
 // The theme's accent, which fills a ticked box.
 const QColor kAccent(0x2a, 0x9d, 0x8f);
 
-// Ann's own ordinary room, whose door offers to keep the meeting.
+// Ann's own ordinary room, whose door offers to keep the meeting, and the
+// permanent Salon, where Bob may come first.
 constexpr char kAnnsBureau[] = R"({
-  "accounts": [{ "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" }],
+  "accounts": [{ "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
+               { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" }],
   "rooms": [{ "name": "Bureau", "code": "BUREAU4", "kind": "ordinary", "owner": "ann@corvale.local",
+              "package": "Sample" },
+            { "name": "Salon", "code": "SALON1", "kind": "permanent", "owner": "ann@corvale.local",
               "package": "Sample" }]
 })";
 
@@ -238,6 +242,69 @@ TEST_F(ReadableControls, TheQuestionOfASavesDeletionHoldsTheKeyboardOnNoSoReturn
         shown, [&] { return ClickSavesPanel(ann, QStringLiteral("row Revue")); }, kWindowReactionMs))
         << ann.Trace();
     EXPECT_TRUE(QFileInfo::exists(saved)) << "Return deleted the save\n" << ann.Trace();
+}
+
+// Ann's window in French, her language setting: in the Salon, where Bob
+// greeted the room before she came, her chat reads his line from the room's
+// history under a day line that is a French date; the side panel's tabs
+// show their French titles whole, and the chat's field invites her with its
+// accent.
+TEST_F(ReadableControls, AFrenchWindowWritesTheChatsDateInFrenchAndItsTabsWhole)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    const QString chatShown = QStringLiteral("UI Vorlequin > room chat shown");
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob-greets"));
+    ASSERT_TRUE(Enter(*bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob->WaitFor(kSidePanelShown)) << bob->Trace();
+    ASSERT_TRUE(bob->WaitFor(chatShown, 1, kWindowReactionMs)) << bob->Trace();
+    ASSERT_TRUE(bob->Place(0, 0));
+    // The chat's input lies at the bottom of the side panel.
+    const QImage bobs = SettledPicture(*bob);
+    ASSERT_TRUE(bob->WaitAfter(
+        QStringLiteral("UI Vorlequin > room chat line of Bob"),
+        [&] {
+            return bob->Click(QPoint(bobs.width() - kSidePanelWidth / 2, bobs.height() - 35))
+                   && bob->TypeCode(QStringLiteral("Bonjour"));
+        },
+        kWindowReactionMs))
+        << bob->Trace();
+
+    m_ann = std::make_unique<SeatedClient>(QStringLiteral("ann-french"));
+    SeatedClient& ann = *m_ann;
+    {
+        C_TConfFile conf;
+        conf.SetFile(ann.CustomConfFolder() + QStringLiteral("../vorl.client.conf"));
+        ASSERT_TRUE(QDir().mkpath(ann.CustomConfFolder()));
+        conf[QStringLiteral("Language")] = QStringLiteral("fr");
+        ASSERT_TRUE(conf.Save(true));
+    }
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSidePanelShown)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(chatShown, 1, kWindowReactionMs)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > chat day line: "), 1, kWindowReactionMs)) << ann.Trace();
+    Keep(SettledPicture(ann), QStringLiteral("french-window.png"));
+    static const QRegularExpression dayLine(QStringLiteral("chat day line: ([^\n]*)"));
+    const QString day = dayLine.match(ann.Output()).captured(1);
+    static const QRegularExpression french(
+        QStringLiteral("^(lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche) \\d{1,2} "
+                       "(janvier|février|mars|avril|mai|juin|juillet|août|septembre|octobre|novembre|décembre) "
+                       "\\d{4}$"));
+    EXPECT_TRUE(french.match(day).hasMatch()) << day.toStdString();
+
+    EXPECT_EQ(ann.Count(QString::fromUtf8("UI Vorlequin > room chat input: Écrivez votre message ici...")), 1)
+        << ann.Trace();
+
+    // Her side panel's tabs, as the bar last laid them out: the width they
+    // want within the bar's, no title cut short.
+    static const QRegularExpression tabsLine(
+        QStringLiteral("Vorlequin > contact tabs MES CONTACTS; MES DISCUSSIONS: (\\d+) pixels wanted of (\\d+)"));
+    QRegularExpressionMatch tabs;
+    for (auto it = tabsLine.globalMatch(ann.Output()); it.hasNext();)
+        tabs = it.next();
+    ASSERT_TRUE(tabs.hasMatch()) << ann.Trace();
+    EXPECT_LE(tabs.captured(1).toInt(), tabs.captured(2).toInt()) << tabs.captured(0).toStdString();
 }
 
 } // namespace
