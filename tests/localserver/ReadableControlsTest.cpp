@@ -15,9 +15,14 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPair>
+#include <QPixmap>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -97,7 +102,7 @@ int AccentPixels(const QImage& picture, const QRect& area)
     return count;
 }
 
-std::string Describe(const std::vector<QRect>& boxes)
+std::string DescribeBoxes(const std::vector<QRect>& boxes)
 {
     std::string text;
     for (const QRect& box : boxes)
@@ -189,9 +194,9 @@ TEST_F(ReadableControls, TheSaveAndExportBoxesShowATickWhenTickedAndAnEmptyFrame
         },
         kWindowReactionMs);
     Keep(dialog, QStringLiteral("save-and-export-ticked.png"));
-    ASSERT_EQ(boxes.size(), 2u) << Describe(boxes) << "\n" << ann.Trace();
+    ASSERT_EQ(boxes.size(), 2u) << DescribeBoxes(boxes) << "\n" << ann.Trace();
     for (const QRect& box : boxes)
-        EXPECT_GE(LightPixels(dialog, box), 6) << "no tick in the ticked box " << Describe({box});
+        EXPECT_GE(LightPixels(dialog, box), 6) << "no tick in the ticked box " << DescribeBoxes({box});
 
     // Her click on the lower box, "Photograph the room.", unticks it.
     const QRect photograph = boxes.back();
@@ -305,6 +310,110 @@ TEST_F(ReadableControls, AFrenchWindowWritesTheChatsDateInFrenchAndItsTabsWhole)
         tabs = it.next();
     ASSERT_TRUE(tabs.hasMatch()) << ann.Trace();
     EXPECT_LE(tabs.captured(1).toInt(), tabs.captured(2).toInt()) << tabs.captured(0).toStdString();
+}
+
+// The last place the client logged for its room pop-up.
+bool LastPopUpPlace(const QString& output, QRect* place)
+{
+    static const QRegularExpression logged(
+        QStringLiteral("Vorlequin > room pop-up at (-?\\d+),(-?\\d+) (\\d+)x(\\d+)"));
+    bool found = false;
+    for (auto it = logged.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        *place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                       match.captured(4).toInt());
+        found = true;
+    }
+    return found;
+}
+
+// The pop-up's picture at the place the client logged last, once it differs
+// from the bare screen and stays as it is (it fades in): grabs a quarter of
+// a second apart.
+QImage SettledPopUp(SeatedClient& who, const QImage& bareScreen, QRect* place)
+{
+    QImage popUp;
+    QImage earlier;
+    if (!LastPopUpPlace(who.Output(), place))
+        return popUp;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            QThread::msleep(250);
+            earlier = popUp;
+            popUp = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(*place);
+            return popUp != bareScreen.copy(*place) && Colours(popUp) > 2 && popUp == earlier;
+        },
+        kWindowReactionMs);
+    return popUp;
+}
+
+// The rows of the pop-up's text, from its first letters' top to its last
+// ones' bottom: light pixels left of the close button's column.
+QPair<int, int> TextRows(const QImage& popUp)
+{
+    const int background = popUp.pixelColor(popUp.width() / 2, popUp.height() - 1).lightness();
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < popUp.height(); ++y)
+        for (int x = 0; x < popUp.width() - 60; ++x)
+            if (popUp.pixelColor(x, y).lightness() > background + 80) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+// Two lines Ann types while Bob looks elsewhere show in his corner pop-up,
+// the second joining the first's entry: the pop-up's text grows by the
+// second line, and its bottom rows hold the pop-up's background alone, the
+// last line's letters above them.
+TEST_F(ReadableControls, ALineJoiningTheChatPopUpShowsWholeUnderTheOthers)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    const QString chatShown = QStringLiteral("UI Vorlequin > room chat shown");
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob-pop-up"));
+    ASSERT_TRUE(Enter(*bob, m_server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob->WaitFor(chatShown, 1, kWindowReactionMs)) << bob->Trace();
+    // Both windows at the screen's corner: the pop-up's corner shows the
+    // bare screen before it comes.
+    ASSERT_TRUE(bob->Place(0, 0));
+    m_ann = std::make_unique<SeatedClient>(QStringLiteral("ann-two-lines"));
+    SeatedClient& ann = *m_ann;
+    ASSERT_TRUE(Enter(ann, m_server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(chatShown, 1, kWindowReactionMs)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+
+    const QImage annPicture = SettledPicture(ann);
+    const QImage bareScreen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString popUpLine = QStringLiteral("Vorlequin > room pop-up at");
+    ASSERT_TRUE(bob->WaitAfter(
+        popUpLine,
+        [&] {
+            return ann.Click(QPoint(annPicture.width() - kSidePanelWidth / 2, annPicture.height() - 35))
+                   && ann.TypeCode(QStringLiteral("Here is the agenda for the next meeting, with the budget, the "
+                                                  "planning of the works and the list of questions to settle"));
+        },
+        kMeetingWaitMs))
+        << bob->Trace();
+    QRect place;
+    const QImage first = SettledPopUp(*bob, bareScreen, &place);
+    Keep(first, QStringLiteral("chat-pop-up-first-line.png"));
+    const QPair<int, int> firstRows = TextRows(first);
+    ASSERT_GE(firstRows.first, 0) << "no text in the pop-up at " << place.x() << "," << place.y();
+
+    ASSERT_TRUE(bob->WaitAfter(
+        popUpLine, [&] { return ann.TypeCode(QStringLiteral("And the minutes of the last one, to approve")); },
+        kMeetingWaitMs))
+        << bob->Trace();
+    const QImage both = SettledPopUp(*bob, bareScreen, &place);
+    Keep(both, QStringLiteral("chat-pop-up-joined-line.png"));
+    const QPair<int, int> bothRows = TextRows(both);
+    // One more line of text: a line's height, some ten pixels or more.
+    EXPECT_GE(bothRows.second - bothRows.first, firstRows.second - firstRows.first + 10)
+        << "the joining line is cut off: text rows " << firstRows.first << "-" << firstRows.second << " then "
+        << bothRows.first << "-" << bothRows.second << " in " << place.width() << "x" << place.height();
+    EXPECT_LT(bothRows.second, both.height() - 4) << "the last line runs into the pop-up's bottom edge";
 }
 
 } // namespace
