@@ -1080,4 +1080,11 @@ est inactif</translation>
         <translation>Discussion de la salle et de la table</translation>
     </message>
 </context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Ecrivez votre message ici...</source>
+        <translation>Écrivez votre message ici...</translation>
+    </message>
+</context>
 </TS>

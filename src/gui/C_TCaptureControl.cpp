@@ -4,14 +4,21 @@
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QStringList>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +26,27 @@ const char kWindowStyle[] =
     "\n     QWidget#centralwidget\n     {\n     background:transparent;\n    "
     "border-image:url(:/Vorlequin/Themes/Default/Icons/capture_control.png);\n     }\n\n     "
     "QPushButton\n     {\n     background:transparent;\n     margin:0px;\n     padding:0px;\n     }";
+
+// The button's font, at most the application's, small enough for every line
+// of its text to lie inside it with a little room: a desktop that writes
+// its fonts larger (more dots per inch) cut the text's lines off.
+QFont FittingFont(const QFont& base, const QString& text, const QSize& room)
+{
+    constexpr int kSpare = 3;
+    constexpr int kSmallestPixels = 7;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QFont font = base;
+    for (int pixels = QFontInfo(base).pixelSize(); pixels >= kSmallestPixels; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
+        if (metrics.height() * lines.size() <= room.height() - 2 * kSpare && widest <= room.width() - 2 * kSpare)
+            break;
+    }
+    return font;
+}
 
 void PauseShare(int state, bool notify)
 {
@@ -71,7 +99,9 @@ C_TCaptureControl::C_TCaptureControl(Vorlequin* mainWindow, C_TCaptureWindows* c
 void C_TCaptureControl::retranslate()
 {
     setWindowTitle(QCoreApplication::translate("captureControl", "Contrôle projecteur $PRODUCT"));
-    m_playpause->setText(QCoreApplication::translate("captureControl", "Pause du \npartage d'écran"));
+    const QString pause = QCoreApplication::translate("captureControl", "Pause du \npartage d'écran");
+    m_playpause->setFont(FittingFont(QApplication::font(m_playpause), pause, m_playpause->size()));
+    m_playpause->setText(pause);
 }
 
 QString C_TCaptureControl::GeometryKey(int screenCount)

@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -55,11 +56,16 @@ constexpr int kCloseIconSide = 50;
 // A page walked from the oldest line starts with a separator.
 const QDate kDateBeforeAnyPage(2000, 1, 1);
 
+// The date in the window's language: the default locale is the one the
+// language choice sets. The system's locale is often C, which wrote the
+// dates in English in a French window.
 C_TChatEntry_Local* NewDaySeparator(const QDate& date)
 {
-    auto* separator =
-        new C_TChatEntry_Local(date.toString(static_cast<Qt::DateFormat>(5 /* the system locale's long date */)));
+    const QString text = QLocale().toString(date, QLocale::LongFormat);
+    auto* separator = new C_TChatEntry_Local(text);
     separator->SetTextColor(C_TChatPanel::ThemeColors[C_TChatPanel::COLOR_NOTIFICATION]);
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > chat day line: ") + text);
     return separator;
 }
 

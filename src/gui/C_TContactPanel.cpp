@@ -11,6 +11,7 @@
 #include "network/C_TLoginManager.h"
 #include "zek/C_TEventManager.h"
 
+#include "gui/C_TChatEditWidget.h"
 #include "gui/C_TChatPanel_Private.h"
 #include "gui/C_TChatPanel_Room.h"
 #include "gui/C_TContactWidget.h"
@@ -125,6 +126,20 @@ C_TContactPanel::C_TContactPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     // shortens their texts rather than hiding one behind scroll arrows.
     ui.tabWidget->setUsesScrollButtons(false);
     ui.tabWidget->setElideMode(Qt::ElideRight);
+    // The tabs' titles and whether the bar holds them whole: the width its
+    // tabs want (their titles, paddings and dock buttons) beside its own.
+    QTabBar* tabs = ui.tabWidget->tabBar();
+    new C_TPlaceLog(tabs, [tabs] {
+        if (!tabs->isVisible() || tabs->count() == 0)
+            return QString();
+        QStringList titles;
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            titles << tabs->tabText(tab);
+        return QStringLiteral("Vorlequin > contact tabs %1: %2 pixels wanted of %3")
+            .arg(titles.join(QStringLiteral("; ")))
+            .arg(tabs->sizeHint().width())
+            .arg(tabs->width());
+    });
     ui.tabContact->setEnabled(false);
     ui.tabContact->hide();
     ui.tabWidget->removeTab(ui.tabWidget->indexOf(ui.tabContact));
@@ -569,6 +584,8 @@ C_TChatPanel* C_TContactPanel::BuildAChatUI(C_TChatInstance* chat, bool /*flag*/
         _SetCurrentChat(m_roomWindow, kRoomKey);
         result = m_roomWindow;
         core->LogUI(QStringLiteral("Vorlequin > room chat shown"));
+        if (const C_TChatEditWidget* input = m_roomWindow->GetInput())
+            core->LogUI(QStringLiteral("Vorlequin > room chat input: ") + input->placeholderText());
     } else {
         auto* window = new C_TChatPanel_Private(m_vorlequin, this, chat, ui.m_chatTabs);
         m_privateWindows.insert(window->GetCorrespondentId(), window);

@@ -159,16 +159,17 @@ void C_TNotificatorWidget::SLOT_NewMessage(const QString& text, unsigned long lo
         return;
     entry->SetTable(isTable);
 
-    if (!appended && m_background->layout() != nullptr)
+    // A line joining an entry makes it taller as a new entry does: the
+    // layouts measure it again, or the pop-up kept the entry's old height and
+    // cut the joining line off.
+    if (m_background->layout() != nullptr)
         m_background->layout()->invalidate();
     m_entries->Add(entry, appended);
-    if (!appended) {
-        entry->updateGeometry();
-        m_contentLayout->update();
-        updateGeometry();
-        m_background->updateGeometry();
-        m_background->repaint();
-    }
+    entry->updateGeometry();
+    m_contentLayout->update();
+    updateGeometry();
+    m_background->updateGeometry();
+    m_background->repaint();
     if (!isVisible())
         show();
     // Above every window again: the window manager keeps no bypassing window

@@ -168,6 +168,8 @@ void C_TSavePanel::OnDeleteClicked()
                          QCoreApplication::translate("SavePanel", "Voulez-vous vraiment supprimer la sauvegarde ?"),
                          QMessageBox::Yes | QMessageBox::No, this);
     C_TMessageBox::SetTitle(&question, QCoreApplication::translate("SavePanel", "Supprimer"));
+    // No holds the keyboard: a Return pressed without reading keeps the save.
+    question.setDefaultButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes)
         return;
     if (auto* main = qobject_cast<Vorlequin*>(window()))

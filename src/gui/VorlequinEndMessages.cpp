@@ -108,7 +108,7 @@ QString Vorlequin::SaveNameOf(const C_TSave& save)
         return save.GetName();
     const QDate today = QDate::currentDate();
     return TranslatedEnd("réunion du ") + QString::number(today.day()) + QLatin1Char(' ')
-           + QLocale::system().monthName(today.month(), QLocale::LongFormat);
+           + QLocale().monthName(today.month(), QLocale::LongFormat);
 }
 
 C_TSaveMeetingDialog* Vorlequin::SaveMeetingDialog()

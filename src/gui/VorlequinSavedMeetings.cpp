@@ -83,7 +83,10 @@ QString Vorlequin::LongSaveDate(const QDateTime& date)
 {
     if (!date.isValid())
         return QString();
-    QString text = date.toString(QLocale().dateFormat(QLocale::LongFormat));
+    // The locale's own names: QDateTime::toString writes those of the system's
+    // locale, English on a C locale whatever the window's language.
+    const QLocale language;
+    QString text = language.toString(date, language.dateFormat(QLocale::LongFormat));
     if (!text.isEmpty())
         text[0] = text.at(0).toUpper();
     return text;

@@ -286,6 +286,7 @@ TEST(ShippedLanguages, TranslateTheWindowAndTheFramework)
         {"full_translation_fr.qm", "SettingsPanel", "Settings Room", "Paramètres de la salle"},
         {"full_translation_fr.qm", "RightPanel", "WEBCAMS", "CAMÉRAS"},
         {"full_translation_fr.qm", "ContactPanel", "CHAT", "DISCUSSION"},
+        {"full_translation_fr.qm", "Dialog", "Ecrivez votre message ici...", "Écrivez votre message ici..."},
         {"qt_fr.qm", "QPlatformTheme", "Cancel", "Annuler"},
     };
     for (const auto& c : cases) {
