@@ -372,6 +372,9 @@ TEST_F(ScriptBounds, LoopsOfInstructionsOnLongStringsEndWithTheirCallsTime)
 // one instruction on it stays a small share of a call.
 TEST_F(ScriptBounds, NoStringIsLongerThanTheBound)
 {
+    // The clock stands still: the makers are refused by their length alone,
+    // however long a slow build takes to copy 65 MiB.
+    StepClock(0);
     ASSERT_TRUE(Start("HALF = string.rep('x', 65 * 1024 * 1024)\n"));
     Quiet();
     const char* makers[] = {
