@@ -3,7 +3,9 @@
 // at one table of the MoveProbe package, whose first participant moves a
 // token one step every frame, as a steady drag does.
 //
-// Over a fixed window of that drag it reads, from /proc/<pid>/stat:
+// Over a fixed window of that drag, which opens once the filled room's
+// contact exchange has gone quiet (exchange_s: how long it went on after the
+// drag began), it reads, from /proc/<pid>/stat:
 // - client_cpu: each client's CPU seconds per second, the mean over the N;
 //   mover_cpu and receiver_cpu split it between the dragging client and the
 //   others (the mean of the N - 1);
@@ -72,6 +74,13 @@ const QString kMoving = QStringLiteral("MoveProbe > moving");
 // drawn the token and the relay's queues have settled.
 constexpr int kSettleMs = 3000;
 constexpr int kWindowMs = 20000;
+// A filled room's clients make their contact exchange once the arrivals
+// stop: each asks the backend about every participant it met, a few thousand
+// requests at 40, which the window would measure in place of the drag. It
+// opens once no client has asked for kExchangeQuietMs (longer than the
+// clients' own 5 s of quiet before they ask), within kExchangeBoundMs.
+constexpr qint64 kExchangeQuietMs = 6000;
+constexpr qint64 kExchangeBoundMs = 180000;
 // The probe's PROBE_PERIOD and PROBE_BURST: its lines tell steps 0 to 3 of
 // every 32.
 constexpr qint64 kProbePeriod = 32;
@@ -259,6 +268,28 @@ void RunFor(int ms)
     loop.exec();
 }
 
+// Waits until the clients' contact exchange has gone quiet (every contact
+// request starts with its "users/exists" look-up); the seconds from the
+// call to the last request seen.
+double WaitForContactExchange(const S_TRoomRun& run)
+{
+    const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+    qint64 lastMs = startMs;
+    qint64 seen = -1;
+    for (qint64 now = startMs; now - lastMs < kExchangeQuietMs && now - startMs < kExchangeBoundMs;
+         now = QDateTime::currentMSecsSinceEpoch()) {
+        qint64 requests = 0;
+        for (const auto& who : run.clients)
+            requests += who->Count(QStringLiteral("/api/users/exists start"));
+        if (requests != seen) {
+            seen = requests;
+            lastMs = now;
+        }
+        RunFor(500);
+    }
+    return static_cast<double>(lastMs - startMs) / 1000.0;
+}
+
 void SetWithRatio(benchmark::State& state, const std::string& name, double value, int participants)
 {
     state.counters[name] = value;
@@ -283,6 +314,7 @@ void BM_RoomScale(benchmark::State& state)
             state.SkipWithError(failure.c_str());
             return;
         }
+        const double exchangeSeconds = WaitForContactExchange(run);
         RunFor(kSettleMs);
 
         std::vector<double> before;
@@ -343,6 +375,7 @@ void BM_RoomScale(benchmark::State& state)
             SetWithRatio(state, "client_cpu_ms_per_step", 1000.0 * clients / participants / stepsPerSecond,
                          participants);
         state.counters["sights"] = static_cast<double>(delays.size());
+        state.counters["exchange_s"] = exchangeSeconds;
         int synchronous = 0;
         for (const auto& who : run.clients)
             synchronous += SynchronousRequests(who->Output(), fromMs - kSettleMs, toMs);
