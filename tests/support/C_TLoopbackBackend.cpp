@@ -49,6 +49,7 @@ struct C_TLoopbackBackend::S_TConnection
     int scanned = 0;
     bool answering = false;
     bool closing = false; // refused or timed out: what arrives is dropped
+    bool serving = false; // Serve is taking this connection's requests
     quint64 serial = 0;   // order of arrival
     QTimer* deadline = nullptr;
 };
@@ -354,11 +355,17 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
 
 void C_TLoopbackBackend::Serve(QSslSocket* socket, const std::shared_ptr<S_TConnection>& connection)
 {
+    // An answer given at once is told while the loop below runs: the loop
+    // takes the next request itself, however many a client sent together.
+    if (connection->serving)
+        return;
+    connection->serving = true;
     S_TRequest request;
+    bool more = true;
     // A kept-alive connection's next request waits for the answer before it.
-    while (!(m_keepAlive && connection->answering)) {
+    while (more && !(m_keepAlive && connection->answering)) {
         switch (TakeRequest(connection->buffer, connection->scanned, request, m_maxBodyBytes)) {
-        case eTake::Incomplete: return;
+        case eTake::Incomplete: more = false; break;
         case eTake::Request:
             if (m_record) {
                 QMutexLocker lock(&m_mutex);
@@ -368,11 +375,18 @@ void C_TLoopbackBackend::Serve(QSslSocket* socket, const std::shared_ptr<S_TConn
             connection->answering = true;
             connection->deadline->stop();
             Handle(socket, request);
-            continue;
-        case eTake::BadLength: Close(socket, *connection, 400, "Bad Request"); return;
-        case eTake::TooLarge: Close(socket, *connection, 431, "Request Header Fields Too Large"); return;
+            break;
+        case eTake::BadLength:
+            Close(socket, *connection, 400, "Bad Request");
+            more = false;
+            break;
+        case eTake::TooLarge:
+            Close(socket, *connection, 431, "Request Header Fields Too Large");
+            more = false;
+            break;
         }
     }
+    connection->serving = false;
 }
 
 void C_TLoopbackBackend::Answered(QSslSocket* socket)
