@@ -3,18 +3,26 @@
 // at one table of the MoveProbe package, whose first participant moves a
 // token one step every frame, as a steady drag does.
 //
-// Over a fixed window of that drag it reads, from /proc/<pid>/stat:
+// Over a fixed window of that drag, which opens once the filled room's
+// contact exchange has gone quiet (exchange_s: how long it went on after the
+// drag began), it reads, from /proc/<pid>/stat:
 // - client_cpu: each client's CPU seconds per second, the mean over the N;
 //   mover_cpu and receiver_cpu split it between the dragging client and the
 //   others (the mean of the N - 1);
 // - relay_cpu: the local server's process (the room's relay, with the
 //   backend and the media servers, which sit idle here);
 // and, from the clients' log lines (one clock: one machine), the delay from
-// a step on the mover's board ("token moved at X, Y") to the same place on
-// each other board ("token seen at X, Y"): delay_median_ms, delay_p95_ms.
-// steps_per_s is the drag's pace (one step a frame of the mover), and
-// client_cpu_ms_per_step the client CPU per step: a loaded machine slows the
-// frames, and with them the CPU a second.
+// a step on the mover's board ("token moved at X, Y, step N") to the same
+// place on each other board ("token seen at X, Y"): delay_median_ms,
+// delay_p95_ms. steps_per_s is the drag's pace (one step a frame of the
+// mover), read from the step numbers of the mover's lines and their times,
+// and client_cpu_ms_per_step the client CPU per step: a loaded machine slows
+// the frames, and with them the CPU a second. A package keeps to a rate of
+// log lines far below a frame's pace, so the probe logs the first
+// kProbeBurst steps of every kProbePeriod only, on both sides; a run where
+// the rate dropped any of its lines (the client's "SYSTEM > N lines of the
+// package were dropped", or a sampled step the mover's lines skip) fails:
+// its figures would be the bound's, not the room's.
 // Each figure is also given as a ratio against the room of 2 (..._x2),
 // which runs first; relay_per_client_x2 compares the relay's CPU divided by
 // N. The goal: client_cpu_x2 within 1.5 at 40. sync_requests counts the
@@ -52,6 +60,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -65,6 +74,17 @@ const QString kMoving = QStringLiteral("MoveProbe > moving");
 // drawn the token and the relay's queues have settled.
 constexpr int kSettleMs = 3000;
 constexpr int kWindowMs = 20000;
+// A filled room's clients make their contact exchange once the arrivals
+// stop: each asks the backend about every participant it met, a few thousand
+// requests at 40, which the window would measure in place of the drag. It
+// opens once no client has asked for kExchangeQuietMs (longer than the
+// clients' own 5 s of quiet before they ask), within kExchangeBoundMs.
+constexpr qint64 kExchangeQuietMs = 6000;
+constexpr qint64 kExchangeBoundMs = 180000;
+// The probe's PROBE_PERIOD and PROBE_BURST: its lines tell steps 0 to 3 of
+// every 32.
+constexpr qint64 kProbePeriod = 32;
+constexpr qint64 kProbeBurst = 4;
 
 QString Address(int participant)
 {
@@ -110,18 +130,20 @@ double CpuSeconds(qint64 pid)
 }
 
 // The probe's lines of a client's output within the window: the place each
-// names and when it was logged.
+// names, the step's number on the mover's lines (-1 on the others) and when
+// it was logged.
 struct S_TPlaceLine
 {
     QString place;
+    qint64 step = -1;
     qint64 atMs = 0;
 };
 
 std::vector<S_TPlaceLine> PlaceLines(const QString& output, const QString& what, qint64 fromMs, qint64 toMs)
 {
-    // "corvale.log: 2026.12.16 13:09:53.495 <SCRIPT> MoveProbe > token moved at 12, -100"
+    // "corvale.log: 2026.12.16 13:09:53.495 <SCRIPT> MoveProbe > token moved at 12, -100, step 1712"
     const QRegularExpression pattern(QStringLiteral(R"((\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d\.\d{3}) <SCRIPT> )"
-                                                    R"(MoveProbe > token %1 at (-?\d+, -?\d+))")
+                                                    R"(MoveProbe > token %1 at (-?\d+, -?\d+)(?:, step (\d+))?)")
                                          .arg(what));
     std::vector<S_TPlaceLine> lines;
     QRegularExpressionMatchIterator matches = pattern.globalMatch(output);
@@ -129,10 +151,42 @@ std::vector<S_TPlaceLine> PlaceLines(const QString& output, const QString& what,
         const QRegularExpressionMatch match = matches.next();
         const QDateTime at = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz"));
         const qint64 ms = at.toMSecsSinceEpoch();
+        const qint64 step = match.capturedLength(3) > 0 ? match.captured(3).toLongLong() : -1;
         if (at.isValid() && ms >= fromMs && ms <= toMs)
-            lines.push_back({match.captured(2), ms});
+            lines.push_back({match.captured(2), step, ms});
     }
     return lines;
+}
+
+// Whether a client's output says the package's log rate dropped lines.
+bool LinesDropped(const QString& output)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(SYSTEM > \d+ lines of the package were dropped)"));
+    return pattern.match(output).hasMatch();
+}
+
+// The sampled steps from 0 to step.
+qint64 SampledUpTo(qint64 step)
+{
+    return step / kProbePeriod * kProbeBurst + std::min(step % kProbePeriod, kProbeBurst - 1) + 1;
+}
+
+// The mover's pace in steps a second from its lines within the window: the
+// steps between the first and the last over the time between them; 0 when
+// there are fewer than two. *complete is false when the lines skip a
+// sampled step, which only a bound on the lines does.
+double StepsPerSecond(const std::vector<S_TPlaceLine>& lines, qint64 fromMs, bool* complete)
+{
+    std::vector<S_TPlaceLine> window;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(window),
+                 [&](const S_TPlaceLine& line) { return line.atMs >= fromMs && line.step >= 0; });
+    *complete =
+        window.empty()
+        || static_cast<qint64>(window.size()) == SampledUpTo(window.back().step) - SampledUpTo(window.front().step) + 1;
+    if (window.size() < 2 || window.back().atMs <= window.front().atMs)
+        return 0.0;
+    return 1000.0 * static_cast<double>(window.back().step - window.front().step)
+           / static_cast<double>(window.back().atMs - window.front().atMs);
 }
 
 // The backend requests a client's output shows it waited for within the span.
@@ -214,6 +268,28 @@ void RunFor(int ms)
     loop.exec();
 }
 
+// Waits until the clients' contact exchange has gone quiet (every contact
+// request starts with its "users/exists" look-up); the seconds from the
+// call to the last request seen.
+double WaitForContactExchange(const S_TRoomRun& run)
+{
+    const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+    qint64 lastMs = startMs;
+    qint64 seen = -1;
+    for (qint64 now = startMs; now - lastMs < kExchangeQuietMs && now - startMs < kExchangeBoundMs;
+         now = QDateTime::currentMSecsSinceEpoch()) {
+        qint64 requests = 0;
+        for (const auto& who : run.clients)
+            requests += who->Count(QStringLiteral("/api/users/exists start"));
+        if (requests != seen) {
+            seen = requests;
+            lastMs = now;
+        }
+        RunFor(500);
+    }
+    return static_cast<double>(lastMs - startMs) / 1000.0;
+}
+
 void SetWithRatio(benchmark::State& state, const std::string& name, double value, int participants)
 {
     state.counters[name] = value;
@@ -238,6 +314,7 @@ void BM_RoomScale(benchmark::State& state)
             state.SkipWithError(failure.c_str());
             return;
         }
+        const double exchangeSeconds = WaitForContactExchange(run);
         RunFor(kSettleMs);
 
         std::vector<double> before;
@@ -282,19 +359,23 @@ void BM_RoomScale(benchmark::State& state)
         SetWithRatio(state, "delay_p95_ms", Percentile(delays, 0.95), participants);
         // A loaded machine slows the drag itself (the mover's frames): the
         // CPU per step the mover made tells what each step costs a client.
-        const double stepsPerSecond =
-            static_cast<double>(std::count_if(steps.begin(), steps.end(),
-                                              [&](const S_TPlaceLine& step) { return step.atMs >= fromMs; }))
-            / seconds;
-        // A room where nothing moved, or no one saw it, measures an idle room.
+        bool complete = true;
+        const double stepsPerSecond = StepsPerSecond(steps, fromMs, &complete);
+        const bool dropped = std::any_of(run.clients.begin(), run.clients.end(),
+                                         [](const auto& who) { return LinesDropped(who->Output()); });
+        // A room where nothing moved, or no one saw it, measures an idle
+        // room; one whose probe lines a bound cut measures the bound.
         if (!corvale_bench::Produced(state, stepsPerSecond > 0.0, "the mover made no step in the window")
-            || !corvale_bench::Produced(state, !delays.empty(), "no receiver saw the mover's steps"))
+            || !corvale_bench::Produced(state, !delays.empty(), "no receiver saw the mover's steps")
+            || !corvale_bench::Produced(state, !dropped && complete,
+                                        "the package's log rate dropped probe lines: the figures are the bound's"))
             return;
         state.counters["steps_per_s"] = stepsPerSecond;
         if (stepsPerSecond > 0.0)
             SetWithRatio(state, "client_cpu_ms_per_step", 1000.0 * clients / participants / stepsPerSecond,
                          participants);
         state.counters["sights"] = static_cast<double>(delays.size());
+        state.counters["exchange_s"] = exchangeSeconds;
         int synchronous = 0;
         for (const auto& who : run.clients)
             synchronous += SynchronousRequests(who->Output(), fromMs - kSettleMs, toMs);

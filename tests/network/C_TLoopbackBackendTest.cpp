@@ -166,6 +166,44 @@ TEST_F(LoopbackBackendTest, SilentAndSlowConnectionsAreClosed)
     EXPECT_TRUE(Pong());
 }
 
+// Kept alive, a connection carries one request after another, each answered
+// after the one before it however late that one comes, until a request asks
+// to close; between requests the silence bound still closes it.
+TEST_F(LoopbackBackendTest, AKeptAliveConnectionAnswersItsRequestsInTurn)
+{
+    m_backend->SetKeepAlive(true);
+    m_backend->SetConnectionLimits(400, 400, 32);
+    m_backend->Script("GET", "/slow", {200, "slow\n", 300});
+    Start();
+
+    const QByteArray last = "GET /assets/ping.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    QElapsedTimer exchange;
+    exchange.start();
+    const QByteArray answers = Exchange(m_backend->Port(), "GET /slow HTTP/1.1\r\nHost: x\r\n\r\n" + Ping + last, 5000);
+    const int slow = answers.indexOf("Connection: keep-alive\r\n\r\nslow\n");
+    const int pong = answers.indexOf("Connection: keep-alive\r\n\r\npong\n");
+    ASSERT_GE(slow, 0) << answers.constData();
+    EXPECT_GT(pong, slow) << answers.constData();
+    // Closed by the server after the third: the exchange ended before its bound.
+    EXPECT_TRUE(answers.endsWith("Connection: close\r\n\r\npong\n")) << answers.constData();
+    EXPECT_LT(exchange.elapsed(), 4000);
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_backend->Port());
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    socket.write(Ping);
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    while (!answer.endsWith("pong\n") && timer.elapsed() < 3000) {
+        socket.waitForReadyRead(50);
+        answer += socket.readAll();
+    }
+    EXPECT_TRUE(answer.endsWith("pong\n")) << answer.constData();
+    EXPECT_TRUE(answer.contains("Connection: keep-alive")) << answer.constData();
+    EXPECT_TRUE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(5000));
+}
+
 } // namespace
 
 namespace {

@@ -49,6 +49,7 @@ struct C_TLoopbackBackend::S_TConnection
     int scanned = 0;
     bool answering = false;
     bool closing = false; // refused or timed out: what arrives is dropped
+    bool serving = false; // Serve is taking this connection's requests
     quint64 serial = 0;   // order of arrival
     QTimer* deadline = nullptr;
 };
@@ -346,27 +347,58 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
         connection->buffer.append(socket->readAll());
         if (starting && !connection->buffer.isEmpty() && !connection->answering)
             connection->deadline->start(m_readMs);
-        S_TRequest request;
-        for (;;) {
-            switch (TakeRequest(connection->buffer, connection->scanned, request, m_maxBodyBytes)) {
-            case eTake::Incomplete: return;
-            case eTake::Request:
-                if (m_record) {
-                    QMutexLocker lock(&m_mutex);
-                    m_requests.append(request);
-                }
-                ++m_requestCount;
-                connection->answering = true;
-                connection->deadline->stop();
-                Handle(socket, request);
-                continue;
-            case eTake::BadLength: Close(socket, *connection, 400, "Bad Request"); return;
-            case eTake::TooLarge: Close(socket, *connection, 431, "Request Header Fields Too Large"); return;
-            }
-        }
+        Serve(socket, connection);
     });
     if (!m_plain)
         socket->startServerEncryption();
+}
+
+void C_TLoopbackBackend::Serve(QSslSocket* socket, const std::shared_ptr<S_TConnection>& connection)
+{
+    // An answer given at once is told while the loop below runs: the loop
+    // takes the next request itself, however many a client sent together.
+    if (connection->serving)
+        return;
+    connection->serving = true;
+    S_TRequest request;
+    bool more = true;
+    // A kept-alive connection's next request waits for the answer before it.
+    while (more && !(m_keepAlive && connection->answering)) {
+        switch (TakeRequest(connection->buffer, connection->scanned, request, m_maxBodyBytes)) {
+        case eTake::Incomplete: more = false; break;
+        case eTake::Request:
+            if (m_record) {
+                QMutexLocker lock(&m_mutex);
+                m_requests.append(request);
+            }
+            ++m_requestCount;
+            connection->answering = true;
+            connection->deadline->stop();
+            Handle(socket, request);
+            break;
+        case eTake::BadLength:
+            Close(socket, *connection, 400, "Bad Request");
+            more = false;
+            break;
+        case eTake::TooLarge:
+            Close(socket, *connection, 431, "Request Header Fields Too Large");
+            more = false;
+            break;
+        }
+    }
+    connection->serving = false;
+}
+
+void C_TLoopbackBackend::Answered(QSslSocket* socket)
+{
+    const auto found = m_open.constFind(socket);
+    if (found == m_open.constEnd())
+        return;
+    const std::shared_ptr<S_TConnection> connection = found.value();
+    connection->answering = false;
+    // Silent until the next request, or that request's rest, within the bounds.
+    connection->deadline->start(connection->buffer.isEmpty() ? m_idleMs : m_readMs);
+    Serve(socket, connection);
 }
 
 void C_TLoopbackBackend::Close(QSslSocket* socket, S_TConnection& connection, int status, const QByteArray& reason)
@@ -384,7 +416,9 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
 {
     const S_TAnswer answer = AnswerFor(request);
     const bool head = request.method == "HEAD";
-    const auto reply = [this, socket, answer, head] {
+    const bool keep = m_keepAlive && answer.mode == eMode::Answer && answer.generatedSize <= 0
+                      && request.headers.value("connection").trimmed().toLower() != "close";
+    const auto reply = [this, socket, answer, head, keep] {
         switch (answer.mode) {
         case eMode::Silent: return;
         case eMode::Garbage: {
@@ -402,7 +436,14 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
             "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status)
             + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(size)
             + (answer.contentEncoding.isEmpty() ? QByteArray() : "\r\nContent-Encoding: " + answer.contentEncoding)
-            + "\r\nConnection: close\r\n\r\n");
+            + (keep ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n"));
+        if (keep) {
+            if (!head)
+                socket->write(answer.body);
+            socket->flush();
+            Answered(socket);
+            return;
+        }
         if (head) {
             socket->flush();
             socket->disconnectFromHost();

@@ -29,7 +29,10 @@ class QTcpServer;
 // Content-Length must be a count within the bound, present on POST and PUT
 // (400), a connection silent too long is closed and a request that does not
 // arrive whole in time is refused (408); past the connection bound the
-// quietest connection makes room for the new one.
+// quietest connection makes room for the new one. Each answer closes its
+// connection, unless the connections are kept alive (SetKeepAlive): then a
+// whole answer leaves its connection open for the client's next request,
+// which is read once that answer is out, as a web server does.
 class C_TLoopbackBackend : public QObject
 {
 public:
@@ -94,6 +97,11 @@ public:
     ~C_TLoopbackBackend() override;
     // Plain HTTP instead of TLS, for clients of any web service; before Start.
     void SetPlainHttp(bool plain) { m_plain = plain; }
+    // Whole answers (status and body, HEAD's too) keep their connection open
+    // unless the request asked to close it; the silence bound applies again
+    // between requests. Streamed, cut and garbage answers still close it.
+    // Before Start.
+    void SetKeepAlive(bool keep) { m_keepAlive = keep; }
     // How long a connection may stay silent before its first request, how
     // long a request may take to arrive whole, and how many connections stay
     // open at once; before Start.
@@ -140,6 +148,11 @@ public:
 private:
     void OnConnection(qintptr descriptor);
     void Handle(QSslSocket* socket, const S_TRequest& request);
+    // Answers the whole requests the connection's bytes hold, one at a time
+    // when connections are kept alive.
+    void Serve(QSslSocket* socket, const std::shared_ptr<S_TConnection>& connection);
+    // A kept-alive connection's answer is out: it waits for the next request.
+    void Answered(QSslSocket* socket);
     // Past the connection bound, closes the quietest connection; false when
     // every one is being answered.
     bool MakeRoom();
@@ -160,6 +173,7 @@ private:
     QList<S_TRequest> m_requests;
     std::atomic<int> m_requestCount{0};
     std::atomic<bool> m_plain{false};
+    std::atomic<bool> m_keepAlive{false};
     std::atomic<bool> m_record{true};
     std::atomic<int> m_idleMs{DefaultIdleMs};
     std::atomic<int> m_readMs{DefaultReadMs};

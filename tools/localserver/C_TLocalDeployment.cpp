@@ -510,6 +510,10 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
 
     m_backend = std::make_unique<C_TLoopbackBackend>(m_certificates);
     m_backend->SetRecordRequests(false);
+    // As a web server does: a client's requests reuse its few connections,
+    // where a TLS handshake per request made a filling room's contact
+    // exchange the deployment's main cost.
+    m_backend->SetKeepAlive(true);
     // An upload travels in Base64 inside JSON: room for one just under the limit.
     m_backend->SetMaxBodyBytes(UploadLimitBytes / 3 * 4 + 1024 * 1024);
     m_backend->SetResponder([this](const C_TLoopbackBackend::S_TRequest& request,

@@ -5,6 +5,13 @@
 -- place the token reaches on its board. A step's place is unique among the
 -- last 40,000 steps, so a sender's line and a receiver's match by their text
 -- and their times give the delay.
+-- A package keeps to a rate of log lines (100 in 10 s), far below a frame's
+-- pace: both sides log only the first PROBE_BURST steps of every
+-- PROBE_PERIOD, the mover with the step's number, so that the lines' times
+-- and numbers give the pace however many frames there are, and the rate is
+-- reached only past 80 steps a second (the lines it would drop are counted
+-- in a line of their own). A receiver may see every other step only, or
+-- fewer on a loaded machine: a burst of four reaches it all the same.
 
 PROBE_SCENE = 52
 PROBE_STEP = 0
@@ -14,6 +21,14 @@ PROBE_STARTED = false
 PROBE_TOKEN = nil
 
 local ACQUIRE_TO_MOVE = 1
+local PROBE_PERIOD = 32
+local PROBE_BURST = 4
+-- The last step a receiver told, so that one seen twice is told once.
+local PROBE_LAST_SEEN = nil
+
+local function Sampled(step)
+    return step % PROBE_PERIOD < PROBE_BURST
+end
 
 Token = ZEK.Sprite.Token
 MoveKeys = ZEK.Shortcut.MoveKeys
@@ -28,13 +43,19 @@ local function Place(step)
     return step % 200 - 100, math.floor(step / 200) % 200 - 100
 end
 
-local function Tell(token, what)
-    TLog(string.format("MoveProbe > token %s at %d, %d", what, math.floor(token:GetX() + 0.5),
-        math.floor(token:GetY() + 0.5)))
+local function Rounded(value)
+    return math.floor(value + 0.5)
 end
 
 function Token:OnUpdate()
-    Tell(self, "seen")
+    local x, y = Rounded(self:GetX()), Rounded(self:GetY())
+    -- The step this place is, among the last 40,000 (Place's inverse);
+    -- 40,000 is a multiple of PROBE_PERIOD, so it is sampled as the step is.
+    local step = (y + 100) * 200 + (x + 100)
+    if Sampled(step) and step ~= PROBE_LAST_SEEN then
+        PROBE_LAST_SEEN = step
+        TLog(string.format("MoveProbe > token seen at %d, %d", x, y))
+    end
     return true
 end
 
@@ -91,7 +112,9 @@ function TFrameUpdate()
         PROBE_STEP = PROBE_STEP + 1
         local x, y = Place(PROBE_STEP)
         PROBE_TOKEN:SetPos(x, y, 1)
-        Tell(PROBE_TOKEN, "moved")
+        if Sampled(PROBE_STEP) then
+            TLog(string.format("MoveProbe > token moved at %d, %d, step %d", x, y, PROBE_STEP))
+        end
     end
     return true
 end
