@@ -472,3 +472,31 @@ QStringList FilesEndingWith(const QString& folder, const QString& end)
     }
     return found;
 }
+
+bool SavedMeetingPlace(const QString& output, const QString& what, QPoint* place)
+{
+    const QRegularExpression line(
+        QStringLiteral("Vorlequin > saved meeting %1 at (-?\\d+),(-?\\d+)").arg(QRegularExpression::escape(what)));
+    QRegularExpressionMatch last;
+    for (auto it = line.globalMatch(output); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
+        return false;
+    *place = QPoint(last.captured(1).toInt(), last.captured(2).toInt());
+    return true;
+}
+
+::testing::AssertionResult ClickSavedMeetingPanel(SeatedClient& who, const QString& what, int logged)
+{
+    const QString line = QStringLiteral("Vorlequin > saved meeting %1 at ").arg(what);
+    if (!who.WaitFor(line, logged, kWindowReactionMs))
+        return ::testing::AssertionFailure() << "no place for " << what.toStdString() << "\n" << who.Trace();
+    DisplayKeyboard window;
+    QPoint origin;
+    QPoint place;
+    if (!window.Focus(who.Pid(), QStringLiteral("corvale")) || !window.Position(&origin))
+        return ::testing::AssertionFailure() << window.LastError().toStdString();
+    if (!SavedMeetingPlace(who.Output(), what, &place) || !who.Click(origin + place))
+        return ::testing::AssertionFailure() << "no click on " << what.toStdString() << "\n" << who.Trace();
+    return ::testing::AssertionSuccess();
+}

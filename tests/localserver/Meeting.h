@@ -118,3 +118,11 @@ bool WriteSavedMeeting(const SeatedClient& who);
 // extent the panel logged next, and the centres of its rows and of its
 // rename and delete buttons, lie inside the window's picture.
 ::testing::AssertionResult SavedMeetingsWhole(SeatedClient& who, const QString& shownLine);
+
+// Where the client last logged a part of its saved-meetings panel ("row
+// Revue", "rename", "delete"): its centre in the main window.
+bool SavedMeetingPlace(const QString& output, const QString& what, QPoint* place);
+
+// A click on the part of the panel the client logged last, once it logged
+// it `logged` times; on the screen, from the main window's corner.
+::testing::AssertionResult ClickSavedMeetingPanel(SeatedClient& who, const QString& what, int logged = 1);

@@ -133,36 +133,6 @@ protected:
     std::unique_ptr<SeatedClient> m_ann;
 };
 
-// Where the client last logged a part of its saved-meetings panel ("row
-// Revue", "delete"): its centre in the main window.
-bool PanelPlace(const QString& output, const QString& what, QPoint* place)
-{
-    const QRegularExpression line(
-        QStringLiteral("Vorlequin > saved meeting %1 at (-?\\d+),(-?\\d+)").arg(QRegularExpression::escape(what)));
-    QRegularExpressionMatch last;
-    for (auto it = line.globalMatch(output); it.hasNext();)
-        last = it.next();
-    if (!last.hasMatch())
-        return false;
-    *place = QPoint(last.captured(1).toInt(), last.captured(2).toInt());
-    return true;
-}
-
-// A click on the part of the saved-meetings panel the client logged last.
-::testing::AssertionResult ClickSavesPanel(SeatedClient& who, const QString& what)
-{
-    if (!who.WaitFor(QStringLiteral("Vorlequin > saved meeting %1 at ").arg(what), 1, kWindowReactionMs))
-        return ::testing::AssertionFailure() << "no place for " << what.toStdString() << "\n" << who.Trace();
-    DisplayKeyboard window;
-    QPoint origin;
-    QPoint place;
-    if (!window.Focus(who.Pid(), QStringLiteral("corvale")) || !window.Position(&origin))
-        return ::testing::AssertionFailure() << window.LastError().toStdString();
-    if (!PanelPlace(who.Output(), what, &place) || !who.Click(origin + place))
-        return ::testing::AssertionFailure() << "no click on " << what.toStdString() << "\n" << who.Trace();
-    return ::testing::AssertionSuccess();
-}
-
 // Ann leaves her Bureau by its door and answers Yes: the "Save and Export"
 // dialog shows both its boxes ticked, as a first run keeps them. Each shows a
 // light tick on its accent; her click on "Photograph the room." leaves that
@@ -237,14 +207,14 @@ TEST_F(ReadableControls, TheQuestionOfASavesDeletionHoldsTheKeyboardOnNoSoReturn
     const QString shown = QStringLiteral("UI Vorlequin > saved meeting shown: Revue");
     ASSERT_TRUE(ann.WaitFor(shown, 1, kWindowReactionMs)) << ann.Trace();
 
-    ASSERT_TRUE(ClickSavesPanel(ann, QStringLiteral("delete")));
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("delete")));
     const QString question = QStringLiteral("corvale - Delete");
     Keep(ann.Picture(question), QStringLiteral("delete-question.png"));
     ASSERT_TRUE(ann.PressIn(question, QStringLiteral("Return"))) << ann.Trace();
     // The question is modal: the row's click reaches the list once it is
     // answered, and the answer has done its work by then.
     EXPECT_TRUE(ann.WaitAfter(
-        shown, [&] { return ClickSavesPanel(ann, QStringLiteral("row Revue")); }, kWindowReactionMs))
+        shown, [&] { return ClickSavedMeetingPanel(ann, QStringLiteral("row Revue")); }, kWindowReactionMs))
         << ann.Trace();
     EXPECT_TRUE(QFileInfo::exists(saved)) << "Return deleted the save\n" << ann.Trace();
 }

@@ -190,38 +190,6 @@ TEST_F(SavedMeeting, TheWindowsOwnHomeShowsItsSavedMeetingsWholeInTheDefaultWind
     m_clients.clear();
 }
 
-// Where the client last logged a part of its saved-meetings panel ("row
-// Revue", "rename"): its centre in the main window.
-bool LoggedPlace(const QString& output, const QString& what, QPoint* place)
-{
-    const QRegularExpression line(
-        QStringLiteral("Vorlequin > saved meeting %1 at (-?\\d+),(-?\\d+)").arg(QRegularExpression::escape(what)));
-    QRegularExpressionMatch last;
-    for (auto it = line.globalMatch(output); it.hasNext();)
-        last = it.next();
-    if (!last.hasMatch())
-        return false;
-    *place = QPoint(last.captured(1).toInt(), last.captured(2).toInt());
-    return true;
-}
-
-// A click on the part of the panel the client logged last, once it logged
-// it `logged` times; on the screen, from the main window's corner.
-::testing::AssertionResult ClickPanel(SeatedClient& who, const QString& what, int logged = 1)
-{
-    const QString line = QStringLiteral("Vorlequin > saved meeting %1 at ").arg(what);
-    if (!who.WaitFor(line, logged, kWindowReactionMs))
-        return ::testing::AssertionFailure() << "no place for " << what.toStdString() << "\n" << who.Trace();
-    DisplayKeyboard window;
-    QPoint origin;
-    QPoint place;
-    if (!window.Focus(who.Pid(), QStringLiteral("corvale")) || !window.Position(&origin))
-        return ::testing::AssertionFailure() << window.LastError().toStdString();
-    if (!LoggedPlace(who.Output(), what, &place) || !who.Click(origin + place))
-        return ::testing::AssertionFailure() << "no click on " << what.toStdString() << "\n" << who.Trace();
-    return ::testing::AssertionSuccess();
-}
-
 // The window's own home chooses again at each size of the window: in the
 // default window the list lies under the join panel, in a window 1600
 // pixels wide beside it, and under it again once the window narrows, inside
@@ -381,21 +349,21 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
         << ann.Trace();
     QPoint newerRow;
     QPoint olderRow;
-    ASSERT_TRUE(LoggedPlace(ann.Output(), QStringLiteral("row Revue"), &newerRow)) << ann.Trace();
-    ASSERT_TRUE(LoggedPlace(ann.Output(), QStringLiteral("row Ancienne"), &olderRow)) << ann.Trace();
+    ASSERT_TRUE(SavedMeetingPlace(ann.Output(), QStringLiteral("row Revue"), &newerRow)) << ann.Trace();
+    ASSERT_TRUE(SavedMeetingPlace(ann.Output(), QStringLiteral("row Ancienne"), &olderRow)) << ann.Trace();
     EXPECT_LT(newerRow.y(), olderRow.y()) << "the newest save comes first";
 
     // A click on the older row shows it; its rename button opens the name
     // field, whose new name the descriptor keeps.
-    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Ancienne")));
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("row Ancienne")));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Ancienne"), 1, kWindowReactionMs))
         << ann.Trace();
     KeepScreen(QStringLiteral("saved-meetings-older.png"));
-    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("rename")));
-    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("name field")));
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("rename")));
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("name field")));
     ASSERT_TRUE(ann.Press(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("Vieille revue")));
-    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("validate")));
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("validate")));
     C_TSave renamed;
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
@@ -408,7 +376,7 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
 
     // The list shows the new name; the row, chosen again, is deleted once
     // the question is answered Yes, and the first row is shown again.
-    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Vieille revue")));
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("row Vieille revue")));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Vieille revue"), 1, kWindowReactionMs))
         << ann.Trace();
     const QString newerShown = QStringLiteral("UI Vorlequin > saved meeting shown: Revue");
@@ -416,7 +384,7 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     // The row moves up once the one above it is gone: the click goes where
     // the list lays it after the deletion, not where it lay before.
     const int newerPlaces = ann.Count(QStringLiteral("Vorlequin > saved meeting row Revue at "));
-    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("delete")));
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("delete")));
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Delete"), QStringLiteral("y"))) << ann.Trace();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !QFileInfo::exists(older); }, kWindowReactionMs))
         << ann.Trace();
@@ -425,7 +393,8 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     // A click on her meeting, then Return, opens it in her room, the token
     // where she left it.
     ASSERT_TRUE(ann.WaitAfter(
-        newerShown, [&] { return ClickPanel(ann, QStringLiteral("row Revue"), newerPlaces + 1); }, kWindowReactionMs))
+        newerShown, [&] { return ClickSavedMeetingPanel(ann, QStringLiteral("row Revue"), newerPlaces + 1); },
+        kWindowReactionMs))
         << ann.Trace();
     ASSERT_TRUE(ann.Press(QStringLiteral("Return")));
     ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
@@ -455,7 +424,7 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     ASSERT_TRUE(ann.WaitAfter(
-        newerShown, [&] { return ClickPanel(ann, QStringLiteral("row Revue")); }, kWindowReactionMs))
+        newerShown, [&] { return ClickSavedMeetingPanel(ann, QStringLiteral("row Revue")); }, kWindowReactionMs))
         << ann.Trace();
     ASSERT_TRUE(ann.Press(QStringLiteral("Return")));
     ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
