@@ -517,6 +517,11 @@ void C_TScriptLimits::LongHit(lua_State* L)
         RefuseRequest(L);
     if (m_hitsLeft > 0)
         return;
+    Look(L);
+}
+
+void C_TScriptLimits::Look(lua_State* L)
+{
     const long long now = Now();
     Looked(L, now);
     if (PastTime(now))
@@ -847,10 +852,7 @@ void C_TScriptLimits::CountHook(lua_State* L, lua_Debug* debug)
         limits->Follow(L);
     if (limits->m_depth == 0)
         return;
-    const long long now = Now();
-    limits->Looked(L, now);
-    if (limits->PastTime(now))
-        limits->Overrun(L, true);
+    limits->Look(L);
     if (!limits->m_refusedRequest.isEmpty())
         limits->RefuseRequest(L);
 }

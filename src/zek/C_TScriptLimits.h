@@ -257,6 +257,8 @@ private:
     // Follows the clock read now at a look: the number of hits to the next
     // reading, and whether the hook counts functions called.
     void Looked(lua_State* L, long long now);
+    // Reads the clock, follows it, and stops a call past its time.
+    void Look(lua_State* L);
     // The next function called or native returned reads the clock.
     void LookSoon();
     // Sets the thread's hook as the state's step and count want it.

@@ -94,6 +94,14 @@ protected:
         g_scriptStepMs = stepMs;
         C_TScriptLimits::SetClock(&ScriptClock);
     }
+    // The scripts read the test's clock and the test's thread time, both
+    // held still until a native moves them.
+    static void HoldClocks()
+    {
+        StepClock(0);
+        g_threadNowMs = 0;
+        C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+    }
 
     bool Start(const QString& code)
     {
@@ -424,9 +432,7 @@ TEST_F(ScriptBounds, HoldingTheWindowAgainAndAgainDisablesTheScript)
     };
     for (const S_TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StepClock(0);
-        g_threadNowMs = 0;
-        C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+        HoldClocks();
         ASSERT_TRUE(Start(QString("FRAMES = 0\nfunction TStartSession() return true end\n"
                                   "function TFrameUpdate() FRAMES = FRAMES + 1 Work(%1, %2) return true end\n")
                               .arg(c.workMs)
@@ -459,8 +465,7 @@ TEST_F(ScriptBounds, HoldingTheWindowAgainAndAgainDisablesTheScript)
         }
     }
     // 2.9 s holds are stopped within three of them.
-    StepClock(0);
-    C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+    HoldClocks();
     ASSERT_TRUE(Start("FRAMES = 0\nfunction TStartSession() return true end\n"
                       "function TFrameUpdate() FRAMES = FRAMES + 1 Work(2900) return true end\n"));
     lua_register(L(), "Work", &Work);
@@ -488,9 +493,7 @@ TEST_F(ScriptBounds, ABusyMachineStretchesACallUpToTwiceItsTime)
     const S_TCase cases[] = {{0.5, 4, false}, {0.2, 20, true}, {1.0, 20, true}};
     for (const S_TCase& c : cases) {
         SCOPED_TRACE(c.share);
-        StepClock(0);
-        g_threadNowMs = 0;
-        C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+        HoldClocks();
         ASSERT_TRUE(Start(QString("ROUNDS = 0\nfunction TFrameUpdate() for i = 1, %1 do ROUNDS = i Work(1000, %2) "
                                   "math.floor(i) end return true end\n")
                               .arg(c.rounds)
@@ -557,9 +560,7 @@ TEST_F(ScriptBounds, ANativeThatRunsPastTheCallsTimeAtItsEndStopsTheCall)
     const S_TCase cases[] = {{5000, 1.0, true}, {2900, 1.0, false}, {5000, 0.2, false}, {6500, 0.2, true}};
     for (const S_TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.workMs << " ms, " << c.share << " of them the thread's");
-        StepClock(0);
-        g_threadNowMs = 0;
-        C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+        HoldClocks();
         ASSERT_TRUE(Start(QString("FRAMES = 0\nfunction TFrameUpdate() FRAMES = FRAMES + 1 Work(%1, %2) return true "
                                   "end\n")
                               .arg(c.workMs)
@@ -586,9 +587,7 @@ TEST_F(ScriptBounds, ANativeThatRunsPastTheCallsTimeAtItsEndStopsTheCall)
 // at each call.
 TEST_F(ScriptBounds, ShortCallsReadTheThreadsTimeOnceEveryFewMilliseconds)
 {
-    StepClock(0);
-    g_threadNowMs = 0;
-    C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+    HoldClocks();
     ASSERT_TRUE(Start("FRAMES = 0\nfunction TFrameUpdate() FRAMES = FRAMES + 1 math.floor(1) return true end\n"));
     Quiet();
     g_threadReadings = 0;
