@@ -8,6 +8,7 @@
 #include "manager/C_TSaveManager.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -44,6 +45,14 @@ C_TSavePanel::C_TSavePanel(QWidget* parent, I_TAdminGUI* mainWindow)
     m_pictureSize = ui.roomPreview->minimumSize();
     ui.iconGuests->setPixmap(ThemePicture(QStringLiteral("ico_users_loadmeeting.png")));
     ui.iconMeeting->setPixmap(ThemePicture(QStringLiteral("ico_agenda_loadmeeting.png")));
+    // A name takes its row but for the marker's column at the row's end: in
+    // a column of its own default width a longer name was wrapped and cut
+    // beside the empty rest of the row.
+    QHeaderView* header = ui.treeHistoric->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    header->resizeSection(1, header->defaultSectionSize());
     ui.m_renameSavebutton->hide();
     ui.m_deleteSavebutton->hide();
     connect(ui.m_renameSavebutton, &QPushButton::clicked, this, &C_TSavePanel::OnRenameClicked);
@@ -101,6 +110,7 @@ void C_TSavePanel::LogPlaces()
                 LogPlace(*core, QStringLiteral("row ") + row->text(0), *tree->viewport(), rect);
         }
         const std::pair<const char*, QWidget*> controls[] = {
+            {"name", ui.m_previewPageMeetingName},
             {"rename", ui.m_renameSavebutton},
             {"delete", ui.m_deleteSavebutton},
             {"name field", ui.m_meetingNameLineEdit},

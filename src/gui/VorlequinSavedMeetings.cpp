@@ -353,7 +353,8 @@ void Vorlequin::DialogMeetingRename()
     if (C_TSave* save = saves != nullptr ? saves->FindSave(KeyId(m_editedSaveKey)) : nullptr) {
         const QString before = save->GetDescriptorPath();
         save->SetName(panel.m_meetingNameLineEdit->text());
-        if (save->SaveToFile() && save->IsCustom() && save->GetDescriptorPath() != before)
+        if (save->SaveToFile(QString(), C_TSave::DescriptorDate::Kept) && save->IsCustom()
+            && save->GetDescriptorPath() != before)
             saves->ForgetCustomDescriptor(before);
     }
     panel.m_stackedWidget->setCurrentWidget(panel.m_pagePreview);

@@ -262,7 +262,7 @@ QString C_TSave::GetDescriptorPath()
     return folder + (file.isEmpty() ? QStringLiteral("save") : file) + ".vrso";
 }
 
-bool C_TSave::SaveToFile(const QString& stagingFolder)
+bool C_TSave::SaveToFile(const QString& stagingFolder, DescriptorDate date)
 {
     const QString invalid = "C_TSave::SaveToFile() invalid save " + m_root + m_relativeFolder + " " + m_name;
     if (m_id == 0) {
@@ -278,7 +278,8 @@ bool C_TSave::SaveToFile(const QString& stagingFolder)
         QDir().mkpath(folder);
     }
     m_version = 3;
-    m_date = QDateTime::currentDateTime();
+    if (date == DescriptorDate::Now)
+        m_date = QDateTime::currentDateTime();
     // The old descriptor stays whole until the new one is complete.
     LOG_MAJOR("SaveToFile: " + path);
     if (!WriteWholeFile(path, DescriptorBytes()) || !C_TSaveManager::RecordFileHash(path)) {

@@ -39,10 +39,18 @@ public:
     void ReadV4File(QIODevice* file);
     // True when the package id is set and the id is not 0.
     bool ReadV5File(QIODevice* file);
+    // The date a written descriptor carries: a save is dated when it is
+    // written; a rename changes what the save is called, not when it was
+    // held, so the list of saves, ordered by date, keeps it where it was.
+    enum class DescriptorDate
+    {
+        Now,
+        Kept
+    };
     // Writes the version-5 descriptor through a temporary file and records
     // its digest: into the save folder, or into the staging folder a whole
     // save is written to before it takes the save folder's place.
-    bool SaveToFile(const QString& stagingFolder = QString());
+    bool SaveToFile(const QString& stagingFolder = QString(), DescriptorDate date = DescriptorDate::Now);
     // The version-5 descriptor bytes of this record.
     QByteArray DescriptorBytes() const;
 

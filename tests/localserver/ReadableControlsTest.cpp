@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -217,6 +218,88 @@ TEST_F(ReadableControls, TheQuestionOfASavesDeletionHoldsTheKeyboardOnNoSoReturn
         shown, [&] { return ClickSavedMeetingPanel(ann, QStringLiteral("row Revue")); }, kWindowReactionMs))
         << ann.Trace();
     EXPECT_TRUE(QFileInfo::exists(saved)) << "Return deleted the save\n" << ann.Trace();
+}
+
+// The extent of each run of light pixels (text drawn in white) in the area
+// of the picture, runs apart by more than a word's space, left to right.
+std::vector<QRect> LightRuns(const QImage& picture, const QRect& area)
+{
+    constexpr int kGap = 10;
+    std::vector<QRect> runs;
+    const QRect inside = area.intersected(picture.rect());
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::min({pixel.red(), pixel.green(), pixel.blue()}) <= 150)
+                continue;
+            const QRect dot(x, y, 1, 1);
+            if (!runs.empty() && x - runs.back().right() <= kGap)
+                runs.back() = runs.back().united(dot);
+            else
+                runs.push_back(dot);
+        }
+    return runs;
+}
+
+// Ann gives her saved meeting a long name: the list's row shows it whole, on
+// one line as wide as the preview writes it beside the list, not wrapped and
+// cut in a narrow column at the row's start.
+TEST_F(ReadableControls, ALongNameGivenToASaveShowsWholeOnOneLineOfItsRow)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    m_ann = std::make_unique<SeatedClient>(QStringLiteral("ann-long-name"));
+    SeatedClient& ann = *m_ann;
+    ASSERT_TRUE(WriteSavedMeeting(ann));
+    ASSERT_TRUE(ann.Start(m_server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(m_server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Revue"), 1, kWindowReactionMs))
+        << ann.Trace();
+
+    const QString name = QStringLiteral("Revue trimestrielle du projet");
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("rename")));
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("name field")));
+    ASSERT_TRUE(ann.Press(QStringLiteral("ctrl+a")));
+    const int names = ann.Count(QStringLiteral("Vorlequin > saved meeting name at "));
+    ASSERT_TRUE(ann.TypeCode(name));
+    // The list and the preview, laid out again after the rename.
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Vorlequin > saved meeting row ") + name + QStringLiteral(" at "), 1,
+                            kWindowReactionMs))
+        << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Vorlequin > saved meeting name at "), names + 1, kWindowReactionMs))
+        << ann.Trace();
+    QPoint row;
+    QPoint label;
+    ASSERT_TRUE(SavedMeetingPlace(ann.Output(), QStringLiteral("row ") + name, &row));
+    ASSERT_TRUE(SavedMeetingPlace(ann.Output(), QStringLiteral("name"), &label));
+    static const QRegularExpression extentLine(
+        QStringLiteral("Vorlequin > saved meetings panel from (-?\\d+),(-?\\d+) to (-?\\d+),(-?\\d+)"));
+    QRegularExpressionMatch extent;
+    for (auto it = extentLine.globalMatch(ann.Output()); it.hasNext();)
+        extent = it.next();
+    ASSERT_TRUE(extent.hasMatch()) << ann.Trace();
+    const int panelLeft = extent.captured(1).toInt();
+    const int panelRight = extent.captured(3).toInt();
+    // The panel's frame line and the list's margin.
+    constexpr int kFrame = 3;
+
+    // The row's 37 pixels around its centre, inside the panel's frame; the
+    // preview's name on its line, which no other text shares.
+    const QImage picture = SettledPicture(ann);
+    Keep(picture, QStringLiteral("saved-meeting-long-name.png"));
+    const std::vector<QRect> written = LightRuns(
+        picture, QRect(QPoint(2 * label.x() - panelRight, label.y() - 10), QPoint(panelRight, label.y() + 10)));
+    ASSERT_EQ(written.size(), 1u) << DescribeBoxes(written) << ann.Trace();
+    const std::vector<QRect> shown = LightRuns(picture, QRect(QPoint(panelLeft + kFrame, row.y() - 18),
+                                                              QPoint(2 * row.x() - panelLeft - kFrame, row.y() + 18)));
+    ASSERT_FALSE(shown.empty()) << ann.Trace();
+    const QRect widest = *std::max_element(shown.cbegin(), shown.cend(),
+                                           [](const QRect& a, const QRect& b) { return a.width() < b.width(); });
+    EXPECT_NEAR(widest.width(), written.front().width(), 3)
+        << "the row writes " << DescribeBoxes(shown) << "the preview " << DescribeBoxes(written);
+    EXPECT_LE(widest.height(), written.front().height() + 2)
+        << "the row writes " << DescribeBoxes(shown) << "the preview " << DescribeBoxes(written);
 }
 
 // Ann's window in French, her language setting: in the Salon, where Bob

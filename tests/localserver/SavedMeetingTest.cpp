@@ -18,11 +18,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -381,8 +383,8 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
         << ann.Trace();
     const QString newerShown = QStringLiteral("UI Vorlequin > saved meeting shown: Revue");
     const int shown = ann.Count(newerShown);
-    // The row moves up once the one above it is gone: the click goes where
-    // the list lays it after the deletion, not where it lay before.
+    // The list is laid out again after the deletion: the click goes where
+    // it lays the row then.
     const int newerPlaces = ann.Count(QStringLiteral("Vorlequin > saved meeting row Revue at "));
     ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("delete")));
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Delete"), QStringLiteral("y"))) << ann.Trace();
@@ -437,6 +439,108 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     Keep(again, QStringLiteral("saved-meeting-opened-again.png"));
     EXPECT_TRUE(SameTokens(AroundTheirCentre(fromTheSave), AroundTheirCentre(TokensIn(again)), 4))
         << Describe(fromTheSave) << "/ " << Describe(TokensIn(again));
+    m_clients.clear();
+}
+
+// The rows of the panel's last report that names every one of `names`, by
+// name, their centres' heights in the window; once the panel reported them.
+// A report begins with the panel's extent, then the rows top to bottom.
+::testing::AssertionResult RowsLaidOut(SeatedClient& who, const QStringList& names, QMap<QString, int>* heights)
+{
+    static const QRegularExpression row(QStringLiteral("Vorlequin > saved meeting row (.+) at (-?\\d+),(-?\\d+)\n"));
+    const QString report = QStringLiteral("Vorlequin > saved meetings panel from ");
+    const auto found = [&] {
+        const QString output = who.Output();
+        for (int start = output.lastIndexOf(report); start >= 0;
+             start = start == 0 ? -1 : output.lastIndexOf(report, start - 1)) {
+            const int end = output.indexOf(report, start + report.size());
+            const QString pass = output.mid(start, end < 0 ? -1 : end - start);
+            heights->clear();
+            for (auto it = row.globalMatch(pass); it.hasNext();) {
+                const QRegularExpressionMatch line = it.next();
+                heights->insert(line.captured(1), line.captured(3).toInt());
+            }
+            if (std::all_of(names.cbegin(), names.cend(), [&](const QString& name) { return heights->contains(name); }))
+                return true;
+        }
+        return false;
+    };
+    if (!C_TLoopbackPeer::WaitUntil(found, kWindowReactionMs))
+        return ::testing::AssertionFailure() << "no report of the rows " << names.join(", ").toStdString() << "\n"
+                                             << who.Trace();
+    return ::testing::AssertionSuccess();
+}
+
+// Ann keeps three meetings, of March and September 2024 and of February
+// 2025. She renames the oldest: the list still shows the newest first and
+// the renamed one last, as it does when she starts her window again; the
+// descriptor keeps the day the meeting was held.
+TEST_F(SavedMeeting, ARenamedSaveKeepsItsPlaceByTheDateItWasHeld)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    ASSERT_TRUE(WriteAnnsBureau(data));
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--rooms"), data.File("rooms.json")}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    m_clients.push_back(std::make_unique<SeatedClient>(QStringLiteral("ann-renamed-order")));
+    SeatedClient& ann = *m_clients.back();
+    // "Revue", of 5 March 2024, and two newer ones beside it.
+    ASSERT_TRUE(WriteSavedMeeting(ann));
+    const QString root = ann.CustomConfFolder() + QStringLiteral("../Save/");
+    const auto keep = [&](const QString& folder, const QByteArray& descriptor) {
+        QFile file(root + folder + QStringLiteral("save.vrso"));
+        if (!QDir().mkpath(root + folder) || !file.open(QIODevice::WriteOnly) || file.write(descriptor) < 0)
+            return false;
+        file.close();
+        return C_TSaveManager::RecordFileHash(file.fileName());
+    };
+    ASSERT_TRUE(keep(QStringLiteral("2024/09/2024-09-12 10-30-00/"),
+                     "version=4\nBilan\nSample\n3a3b3c4d5e\n0\n2024.09.12 10:30:00\n0\n1f:Bob\n"));
+    ASSERT_TRUE(keep(QStringLiteral("2025/02/2025-02-20 16-45-00/"),
+                     "version=4\nAtelier\nSample\n4a4b3c4d5e\n0\n2025.02.20 16:45:00\n0\n1f:Bob\n"));
+    const QString oldest = root + QStringLiteral("2024/03/2024-03-05 14-07-09/");
+
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Atelier"))) << ann.Trace();
+    const QStringList before = {QStringLiteral("Atelier"), QStringLiteral("Bilan"), QStringLiteral("Revue")};
+    QMap<QString, int> rows;
+    ASSERT_TRUE(RowsLaidOut(ann, before, &rows));
+    ASSERT_LT(rows["Atelier"], rows["Bilan"]);
+    ASSERT_LT(rows["Bilan"], rows["Revue"]);
+    KeepScreen(QStringLiteral("saved-meetings-before-rename.png"));
+
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("row Revue")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Revue"), 1, kWindowReactionMs))
+        << ann.Trace();
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("rename")));
+    ASSERT_TRUE(ClickSavedMeetingPanel(ann, QStringLiteral("name field")));
+    ASSERT_TRUE(ann.Press(QStringLiteral("ctrl+a")));
+    // Return in the field validates the new name.
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("Revue de mars")));
+    const QStringList after = {QStringLiteral("Atelier"), QStringLiteral("Bilan"), QStringLiteral("Revue de mars")};
+    ASSERT_TRUE(RowsLaidOut(ann, after, &rows));
+    KeepScreen(QStringLiteral("saved-meetings-after-rename.png"));
+    EXPECT_LT(rows["Atelier"], rows["Bilan"]) << ann.Trace();
+    EXPECT_LT(rows["Bilan"], rows["Revue de mars"]) << "the renamed save moved above a newer one\n" << ann.Trace();
+    C_TSave renamed;
+    renamed.LoadFromPath(oldest, false);
+    EXPECT_EQ(renamed.GetName(), QStringLiteral("Revue de mars"));
+    EXPECT_EQ(renamed.GetDate().toString(Qt::ISODate), QStringLiteral("2024-03-05T14:07:09"));
+
+    // Her next start reads the list from the descriptors alone.
+    ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(RowsLaidOut(ann, after, &rows));
+    EXPECT_LT(rows["Atelier"], rows["Bilan"]) << ann.Trace();
+    EXPECT_LT(rows["Bilan"], rows["Revue de mars"]) << "the renamed save came back above a newer one\n" << ann.Trace();
     m_clients.clear();
 }
 

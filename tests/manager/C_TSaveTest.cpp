@@ -114,6 +114,20 @@ TEST_F(SaveTest, AWriteGivesTheVersion5BytesAndRecordsTheirDigest)
     EXPECT_EQ(back.GetMembersNames(), (QStringList{"Ann", "Bob:B"}));
 }
 
+// A renamed save is written again under its new name with the date it was
+// held: read back, in this run or the next, it is as old as it was.
+TEST_F(SaveTest, AWriteThatKeepsTheDateLeavesTheSaveAsOldAsItWas)
+{
+    C_TSave save = Read(Folder("2024/03/2024-03-05 14-07-09/", Golden("v5.vrso")));
+    ASSERT_EQ(save.GetDate(), kMarch5);
+    save.SetName("Vieille revue");
+    ASSERT_TRUE(save.SaveToFile(QString(), C_TSave::DescriptorDate::Kept));
+    EXPECT_EQ(save.GetDate(), kMarch5);
+    const C_TSave back = Read(save.GetPath());
+    EXPECT_EQ(back.GetName(), "Vieille revue");
+    EXPECT_EQ(back.GetDate(), kMarch5);
+}
+
 TEST_F(SaveTest, FoldersAreNamedFromTheDate)
 {
     EXPECT_EQ(C_TSave::RelativeFolderOf(kMarch5), "2024/03/2024-03-05 14-07-09/");
