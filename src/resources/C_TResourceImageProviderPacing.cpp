@@ -60,7 +60,7 @@ void C_TResourceImageProvider::AskUnpushed()
         }
     }
     for (unsigned int id : unpushed) {
-        LOG1(QStringLiteral("C_TResourceImageProvider::AskUnpushed() res ") + PacingId(id)
+        LOG1(CORVALE_FUNC + QStringLiteral(" res ") + PacingId(id)
              + QStringLiteral(" no low resolution within %1 ms of its item: asked").arg(kPushWaitMs));
         AskResource(id, false);
     }
