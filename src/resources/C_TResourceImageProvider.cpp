@@ -431,6 +431,7 @@ void C_TResourceImageProvider::FreeResource(unsigned int id)
         m_gaveUp.erase({id, kind});
     }
     m_notLoaded.erase(id);
+    m_awaitedPushes.erase(id);
 }
 
 void C_TResourceImageProvider::FreeHighResource(unsigned int id)

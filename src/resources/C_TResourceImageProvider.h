@@ -95,6 +95,9 @@ public:
     // to be unreadable. A content on its way (a packet came) is answered.
     static constexpr unsigned long long kAskAnswerMs = 8000;
     static constexpr int kMaxAsks = 4;
+    // How long an image that came to the table without its low resolution
+    // waits for its owner's push before asking the room for it.
+    static constexpr unsigned long long kPushWaitMs = 500;
 
     explicit C_TResourceImageProvider(I_TResourceManager* resources = nullptr);
     ~C_TResourceImageProvider() override;
@@ -129,6 +132,13 @@ public:
     virtual bool GiveResource(unsigned int id, bool full);
     // Asks the room for an image's low resolution or full content.
     virtual bool AskResource(unsigned int id, bool full);
+    // An image another participant has just put on the table: its owner
+    // pushes the low resolution to everyone, on the file server's link while
+    // the item travels on the room's, so it may come a little after the
+    // item. It is asked for only when it has not come within kPushWaitMs: an
+    // ask made at once crosses the push, and the file server answers it with
+    // the same bytes again.
+    virtual void AwaitLowResolution(unsigned int id);
     virtual bool HaveResource(C_TResourceImage* image, bool full);
     // Forgets the full content of an image whose texture was unloaded.
     virtual void FreeHighResource(unsigned int id);
@@ -174,6 +184,7 @@ public:
     // Asks that wait for their answer (what, and how many were made), and
     // those given up on.
     int AsksWaiting() const { return static_cast<int>(m_asks.size()); }
+    bool AwaitsPush(unsigned int id) const { return m_awaitedPushes.count(id) != 0; }
     bool GaveUp(unsigned int id, bool full) const { return m_gaveUp.count({id, AskKind(full, false)}) != 0; }
 
     struct S_THistoryEntry
@@ -246,6 +257,8 @@ private:
     void Answered(unsigned int id, eAsk kind);
     // A packet came: the content is on its way.
     void Progressed(unsigned int id);
+    // Asks for the low resolutions whose push did not come within kPushWaitMs.
+    void AskUnpushed();
     // Asks again what has had no answer within kAskAnswerMs; past kMaxAsks,
     // says what could not be loaded.
     void CheckAsks();
@@ -288,6 +301,8 @@ private:
     };
     std::map<std::pair<unsigned int, eAsk>, S_TWaitingAsk> m_asks;
     std::set<std::pair<unsigned int, eAsk>> m_gaveUp;
+    // Images waiting for their owner's push of the low resolution, and since when.
+    std::map<unsigned int, unsigned long long> m_awaitedPushes;
     // Images whose picture nobody sent: they show the box that says so
     // where the table would show the loading picture.
     std::set<unsigned int> m_notLoaded;

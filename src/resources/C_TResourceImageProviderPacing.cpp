@@ -27,7 +27,43 @@ void C_TResourceImageProvider::Update()
 {
     UpdateUpload();
     UpdateDownload();
+    AskUnpushed();
     CheckAsks();
+}
+
+// ---- pushes waited for ----
+
+void C_TResourceImageProvider::AwaitLowResolution(unsigned int id)
+{
+    if (!LowResolution(id).isEmpty())
+        return;
+    // A second arrival of the item keeps the first one's time.
+    m_awaitedPushes.emplace(id, C_TDatetime::currentTimestamp());
+}
+
+void C_TResourceImageProvider::AskUnpushed()
+{
+    if (m_awaitedPushes.empty())
+        return;
+    // The tick reads the file server before this runs: a push that was on
+    // its way when the item was read has been taken by now.
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    std::vector<unsigned int> unpushed;
+    for (auto it = m_awaitedPushes.begin(); it != m_awaitedPushes.end();) {
+        if (!LowResolution(it->first).isEmpty()) {
+            it = m_awaitedPushes.erase(it);
+        } else if (now < it->second || now - it->second >= kPushWaitMs) {
+            unpushed.push_back(it->first);
+            it = m_awaitedPushes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (unsigned int id : unpushed) {
+        LOG1(CORVALE_FUNC + QStringLiteral(" res ") + PacingId(id)
+             + QStringLiteral(" no low resolution within %1 ms of its item: asked").arg(kPushWaitMs));
+        AskResource(id, false);
+    }
 }
 
 // ---- asks that wait for their answer ----

@@ -439,6 +439,14 @@ bool C_TResourceManager::OnNewItem(I_TSynchItem* item)
     return true;
 }
 
+bool C_TResourceManager::Deserialize(const C_TByteArray& bytes)
+{
+    m_readingTable = true;
+    const bool read = C_TSynchCommonManager::Deserialize(bytes);
+    m_readingTable = false;
+    return read;
+}
+
 void C_TResourceManager::OnNewSharedImage(C_TResourceImage* image)
 {
     const unsigned int id = image->GetID();
@@ -453,8 +461,10 @@ void C_TResourceManager::OnNewSharedImage(C_TResourceImage* image)
     const auto own = m_ownShared.find(id);
     if (own == m_ownShared.end() || image->GetOwner() != OwnUserId()) {
         image->SetNeedUpdate(true);
-        if (m_imageProvider)
+        if (m_imageProvider && m_readingTable)
             m_imageProvider->AskResource(id, false);
+        else if (m_imageProvider)
+            m_imageProvider->AwaitLowResolution(id);
         return;
     }
     if (!m_imageProvider)

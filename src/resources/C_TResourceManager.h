@@ -95,6 +95,9 @@ public:
     bool Load(const QString& folder) override;
     void Start() override;
     bool OnNewItem(I_TSynchItem* item) override;
+    // The table as it stands, read at one's entry: nobody pushes those
+    // images' low resolutions to a newcomer, who asks for them at once.
+    bool Deserialize(const C_TByteArray& bytes) override;
     bool Shut() override;
     void OnDeleteItem(I_TSynchItem* item) override;
 
@@ -227,6 +230,8 @@ private:
     void DeleteUnused(bool dropKept);
 
     std::vector<unsigned int> m_fullResRequests;
+    // While the table as it stands is read.
+    bool m_readingTable = false;
     QString m_packagePath;
     std::map<unsigned int, std::unique_ptr<I_TResource>> m_resources;
     std::unique_ptr<C_TResourceImageProvider> m_imageProvider;

@@ -942,3 +942,92 @@ TEST_F(ImageProviderTest, AnAnsweredAskOrAContentOnItsWayIsNotAskedAgain)
 }
 
 } // namespace
+
+namespace {
+
+// ---- a push waited for ----
+
+// An image that another participant has just put on the table waits for its
+// owner's push of the low resolution and asks for it only once the push is
+// late, so that an ask never crosses the push and brings the same bytes again.
+TEST_F(ImageProviderTest, AnImagePutOnTheTableAsksForItsLowResolutionOnlyWhenTheOwnersPushIsLate)
+{
+    const struct
+    {
+        unsigned long long pushedAfter; // 0: no push
+        bool leaves;
+        int asks;
+        const char* why;
+    } cases[] = {
+        {1, false, 0, "pushed in the tick after the item"},
+        {C_TResourceImageProvider::kPushWaitMs - 1, false, 0, "pushed just within the wait"},
+        {0, false, 1, "never pushed: asked once the wait is over"},
+        {0, true, 0, "gone from the table before the wait is over"},
+    };
+    for (const auto& c : cases) {
+        m_provider.reset();
+        m_table.reset();
+        WiredProvider& provider = Provider(false);
+        Image(95, kOwner);
+        provider.AwaitLowResolution(95);
+        provider.Update();
+        EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), 0) << c.why << ": asked at once";
+        if (c.pushedAfter != 0) {
+            m_clock.Advance(c.pushedAfter);
+            provider.Update();
+            S_TTextureBuffer low;
+            low.m_resID = 95;
+            low.m_sender = kOwner;
+            low.m_buff = Png(Picture(4, 3));
+            Receive(low);
+        }
+        if (c.leaves)
+            provider.FreeResource(95);
+        m_clock.Advance(C_TResourceImageProvider::kPushWaitMs);
+        provider.Update();
+        EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), c.asks) << c.why;
+        EXPECT_FALSE(provider.AwaitsPush(95)) << c.why;
+        if (c.asks != 0) {
+            EXPECT_EQ(provider.sent.back().resID, 95u) << c.why;
+            EXPECT_EQ(provider.sent.back().value, 0) << c.why << ": the low resolution is asked";
+            // From then on an ordinary ask, made again when unanswered.
+            EXPECT_EQ(provider.AsksWaiting(), 1) << c.why;
+            m_clock.Advance(C_TResourceImageProvider::kAskAnswerMs);
+            provider.Update();
+            EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), c.asks + 1) << c.why;
+        }
+        m_clock.Advance(10 * C_TResourceImageProvider::kPushWaitMs);
+    }
+}
+
+// The owner's push relayed to a participant whose item came first: the
+// participant's board gets the picture and its provider never asks.
+TEST_F(ImageProviderTest, TheOwnersPushAnswersAnImageThatCameFirst)
+{
+    ProviderTable ownerTable;
+    WiredProvider owner(&ownerTable);
+    ownerTable.provider = &owner;
+    auto* own = new C_TResourceImage(&ownerTable, I_TResource::TLocal);
+    own->SetID(96);
+    own->SetOwner(kOwner);
+    ownerTable.Hold(own);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(owner.GenerateTextureFromImage(96, Picture(40, 32), width, height, false));
+
+    WiredProvider& provider = Provider(false);
+    C_TResourceImage* image = Image(96, kOwner);
+    provider.AwaitLowResolution(96);
+    ASSERT_TRUE(owner.GiveResource(96, false));
+    provider.Update();
+    EXPECT_EQ(Relay(owner, provider, kOwner, MSG_NEW_RESOURCE_DATA), 1);
+    EXPECT_EQ(Relay(owner, provider, kOwner, MSG_TEXTURE_BUFFER), 1);
+    m_clock.Advance(C_TResourceImageProvider::kPushWaitMs);
+    provider.Update();
+    EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), 0);
+    EXPECT_EQ(provider.LowResolution(96), owner.LowResolution(96));
+    ASSERT_NE(image->GetImage(), nullptr);
+    EXPECT_EQ(image->GetImage()->GetImage().size(), QSize(10, 8));
+}
+
+} // namespace

@@ -271,9 +271,35 @@ TEST_F(ResourceTableTest, RoomImagesOfOthersAreAskedForAndNeverReadTheirPath)
         EXPECT_TRUE(held->NeedUpdate()) << entry.why;
         EXPECT_TRUE(held->GetPath().isEmpty()) << entry.why;
         EXPECT_EQ(held->GetImage(), nullptr) << entry.why << ": no local file is read";
-        EXPECT_EQ(Calls(), QStringList({"image ask " + QString::number(entry.id) + " low"})) << entry.why;
+        // Put on the table now: its owner pushes the low resolution with it.
+        EXPECT_EQ(Calls(), QStringList({"image await low " + QString::number(entry.id)})) << entry.why;
     }
     EXPECT_TRUE(m_servers->textures.isEmpty());
+}
+
+// Whoever comes in reads the table as it stands: nobody pushes the low
+// resolutions of its images to a newcomer, who asks for each at once. An
+// image put on the table afterwards waits for its owner's push again.
+TEST_F(ResourceTableTest, TheImagesOfTheTableAsItStandsAreAskedForAtOnce)
+{
+    const unsigned int base = 5 * C_TSynchCommonManager::kUserGlobalBlock;
+    C_TByteArray standing;
+    {
+        RecordingTable room;
+        ASSERT_TRUE(room.Init());
+        ASSERT_TRUE(room.AddItem(RoomItem(base + 1, I_TResource::TBitmap, 0xB0B)));
+        ASSERT_TRUE(room.AddItem(RoomItem(base + 2, I_TResource::TBitmap, 0xC1E0)));
+        standing = room.Serialize();
+    }
+    ASSERT_TRUE(m_table->Init());
+    m_table->m_calls->clear();
+    ASSERT_TRUE(m_table->Deserialize(standing));
+    EXPECT_EQ(Calls(), QStringList({"image ask " + QString::number(base + 1) + " low",
+                                    "image ask " + QString::number(base + 2) + " low"}));
+
+    m_table->m_calls->clear();
+    ASSERT_TRUE(m_table->AddItem(RoomItem(base + 3, I_TResource::TBitmap, 0xB0B)));
+    EXPECT_EQ(Calls(), QStringList({"image await low " + QString::number(base + 3)}));
 }
 
 TEST_F(ResourceTableTest, RoomImagesAlreadyHeldLoadFromTheProvider)

@@ -66,6 +66,7 @@ public:
         Note("image ask", id, full ? "full" : "low");
         return true;
     }
+    void AwaitLowResolution(unsigned int id) override { Note("image await low", id); }
     void LoadLowResTexture(unsigned int id) override { Note("image load low", id); }
     void LoadFullResTexture(unsigned int id) override { Note("image load full", id); }
     bool GenerateResourceFromFile(unsigned int id, const QString& path) override
