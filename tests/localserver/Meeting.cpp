@@ -202,6 +202,20 @@ bool LoggedPlace(const QString& output, const QString& token, const QString& act
     return true;
 }
 
+bool LastLoggedRect(const QString& output, const QString& text, QRect* place)
+{
+    const QRegularExpression logged(QRegularExpression::escape(text)
+                                    + QStringLiteral(" (-?\\d+),(-?\\d+)(?: (\\d+)x(\\d+))?"));
+    QRegularExpressionMatch last;
+    for (auto it = logged.globalMatch(output); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
+        return false;
+    *place =
+        QRect(last.captured(1).toInt(), last.captured(2).toInt(), last.captured(3).toInt(), last.captured(4).toInt());
+    return true;
+}
+
 QImage PictureWithTokens(SeatedClient& who, size_t count)
 {
     // Two pictures in a row with the tokens at the same places: a board

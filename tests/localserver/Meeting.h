@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPageSize>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +74,9 @@ QPoint Extreme(const std::vector<S_TTokenSpot>& spots, bool red, int dx, int dy)
 // The place a line of the sample's log gives ("... at X, Y image I"), the
 // last such line about that token and that action.
 bool LoggedPlace(const QString& output, const QString& token, const QString& action, QPoint* place, int* image);
+// The place the client logged last right after the text: "x,y wxh" (a
+// width and height of 0 where it logged only "x,y").
+bool LastLoggedRect(const QString& output, const QString& text, QRect* place);
 // The window's picture once it shows that many tokens (the board draws a
 // little after the session starts).
 QImage PictureWithTokens(SeatedClient& who, size_t count);
