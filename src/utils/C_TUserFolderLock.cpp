@@ -156,10 +156,12 @@ C_TUserFolderLock::e_TFound C_TUserFolderLock::ClearStale()
     }
 
     // Nobody holds it: removed under its locks, as QLockFile removes a
-    // stale file, and only if it is still the file that was probed.
+    // stale file, and only if it is still the file that was probed. One
+    // gone meanwhile was let go by its holder, which removes it as it ends.
     struct stat still = {};
-    if (::lstat(path.constData(), &still) == 0 && still.st_ino == opened.st_ino && still.st_dev == opened.st_dev
-        && ::unlink(path.constData()) != 0 && errno != ENOENT) {
+    if (::lstat(path.constData(), &still) != 0 || still.st_ino != opened.st_ino || still.st_dev != opened.st_dev)
+        return e_TFound::Free;
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) {
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > the stale ") + Path() + QStringLiteral(" cannot be removed: ")
                   + QString::fromLocal8Bit(std::strerror(errno)));
         return e_TFound::Failed;
@@ -200,6 +202,11 @@ C_TUserFolderLock::e_TTake C_TUserFolderLock::Take(int waitMs)
     LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + m_folder
                 + QStringLiteral(" is in use by the client of process %1").arg(HolderPid()));
     return e_TTake::HeldByAnother;
+}
+
+void C_TUserFolderLock::Release()
+{
+    m_lock.unlock();
 }
 
 qint64 C_TUserFolderLock::HolderPid() const

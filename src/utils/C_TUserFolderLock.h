@@ -12,7 +12,7 @@
 // a live process holds the kernel's lock on it (the holder's own lock goes
 // with its process); a file nobody holds, whatever it says (damaged, empty,
 // the name of a process long gone, a folder or a pipe in its place), is
-// stale and taken over.
+// stale and taken over. A client that ends by itself removes its file.
 class C_TUserFolderLock
 {
 public:
@@ -35,6 +35,9 @@ public:
     // created a moment ago and still empty may be another start's, between
     // its creation and its lock: it is given up to kYoungFileMs first.
     e_TTake Take(int waitMs);
+    // Lets the folder go and removes the lock file, as the destructor does:
+    // for a process that ends without running its destructors.
+    void Release();
     // The process that holds the lock, 0 when unknown.
     qint64 HolderPid() const;
     QString Folder() const { return m_folder; }
