@@ -19,9 +19,9 @@
 #include <limits>
 
 ::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
-                                 const QString& code)
+                                 const QString& code, const QStringList& environment)
 {
-    if (!who.Start(server.ClientConfFile()))
+    if (!who.Start(server.ClientConfFile(), {}, environment))
         return ::testing::AssertionFailure() << "the client did not start\n" << who.Trace();
     const ::testing::AssertionResult signedIn = who.SignIn(server, address);
     if (!signedIn)

@@ -25,9 +25,10 @@ class LocalServerProcess;
 inline constexpr int kMeetingWaitMs = 60000;
 
 // Starts the participant's client, signs it in through its panels and joins
-// the room by its code; succeeds once its window shows the table.
+// the room by its code; succeeds once its window shows the table. The
+// environment's variables ("NAME=value") go to the client's process.
 ::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
-                                 const QString& code);
+                                 const QString& code, const QStringList& environment = {});
 // Ann's client, then bob's, enter SALON1 and wait for their tables to
 // start; both windows are then placed at the screen's corner.
 ::testing::AssertionResult SeatAnnAndBob(LocalServerProcess& server, std::unique_ptr<SeatedClient>& ann,
