@@ -548,6 +548,7 @@ TEST_F(HomePackageClient, TheSavesAndTheirPictureFitTheWindowAtEverySize)
     EXPECT_TRUE(fits(defaultSize, listed, 64, true)) << describe();
     Keep(picture, QStringLiteral("home-fits-default.png"));
     EXPECT_GT(layout.saves.top(), layout.tiles.bottom()) << describe();
+    const std::vector<QRect> tiles = TilesIn(picture);
     const int smaller = shown.picture.width() * shown.picture.height();
 
     const QSize wide(1600, 1000);
@@ -565,8 +566,20 @@ TEST_F(HomePackageClient, TheSavesAndTheirPictureFitTheWindowAtEverySize)
     from = ann.Output().size();
     ASSERT_TRUE(ann.Resize(defaultSize.width(), defaultSize.height()));
     EXPECT_TRUE(fits(defaultSize, from, 64, true)) << describe();
-    Keep(picture, QStringLiteral("home-fits-back.png"));
     EXPECT_EQ(layout.view, defaultSize) << describe();
+    // The board draws the tiles where the first home had them again.
+    std::vector<QRect> again;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            picture = SettledPicture(ann);
+            again = TilesIn(picture);
+            return again == tiles;
+        },
+        kWindowReactionMs);
+    Keep(picture, QStringLiteral("home-fits-back.png"));
+    ASSERT_EQ(again.size(), tiles.size()) << describe();
+    for (size_t index = 0; index < tiles.size(); ++index)
+        EXPECT_EQ(TilePlace(again[index]), TilePlace(tiles[index])) << "tile " << index + 1;
     EXPECT_GT(layout.saves.top(), layout.tiles.bottom()) << describe();
     EXPECT_EQ(ann.Count(QStringLiteral("LUA error")), 0) << ann.Trace();
 }
