@@ -15,9 +15,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QRgb>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -31,6 +33,38 @@ int PaperOn(SeatedClient& who)
     return picture.isNull() ? -1 : PixelsNear(picture, kNotePaper, -1, 16);
 }
 
+bool IsPaper(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - kNotePaper.red()) < 16 && std::abs(qGreen(pixel) - kNotePaper.green()) < 16
+           && std::abs(qBlue(pixel) - kNotePaper.blue()) < 16;
+}
+
+// The dark pixels that lie on paper, paper close by on their left and on
+// their right: the notes' letters, not the board's edge where the paper
+// ends.
+int LettersOn(SeatedClient& who)
+{
+    const QImage picture = who.Picture(QStringLiteral("corvale")).convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull())
+        return -1;
+    const int reach = 4;
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = reach; x < picture.width() - reach; ++x) {
+            if (qGray(picture.pixel(x, y)) >= 128)
+                continue;
+            bool left = false;
+            bool right = false;
+            for (int step = 1; step <= reach; ++step) {
+                left = left || IsPaper(picture.pixel(x - step, y));
+                right = right || IsPaper(picture.pixel(x + step, y));
+            }
+            count += left && right ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 class TwoNotes : public C_TMeetingFixture
 {
 protected:
@@ -41,11 +75,17 @@ protected:
     }
 
     // The person pastes the file; the note shows on their board and the
-    // other's, each board with more paper than before it.
+    // other's, each board with more paper than before it and more letters.
     void PasteNote(SeatedClient& paster, SeatedClient& other, const QString& file, int characters)
     {
-        const int pasterBefore = PaperOn(paster);
-        const int otherBefore = PaperOn(other);
+        struct S_TBoard
+        {
+            SeatedClient* who;
+            int paper;
+            int letters;
+        };
+        const S_TBoard boards[] = {{&paster, PaperOn(paster), LettersOn(paster)},
+                                   {&other, PaperOn(other), LettersOn(other)}};
         const QString made = QStringLiteral("Sample > note of %1 characters").arg(characters);
         const int madeBefore = paster.Count(made);
         const int addsBefore = paster.Count(QStringLiteral("send ASK_ADD_ITEM"));
@@ -56,19 +96,31 @@ protected:
         // The paper went out to the room.
         EXPECT_TRUE(paster.WaitFor(QStringLiteral("send ASK_ADD_ITEM"), addsBefore + 1, kWindowReactionMs))
             << paster.Name().toStdString() << "'s note was not sent";
-        for (auto [who, before] : {std::pair<SeatedClient*, int>{&paster, pasterBefore}, {&other, otherBefore}}) {
+        for (const S_TBoard& board : boards) {
             int now = -1;
             EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
                 [&] {
-                    now = PaperOn(*who);
-                    return now > before + 2000;
+                    now = PaperOn(*board.who);
+                    return now > board.paper + 2000;
                 },
                 kWindowReactionMs))
-                << "no new paper on " << who->Name().toStdString() << "'s board for " << file.toStdString() << ": "
-                << before << " -> " << now << " pixels";
+                << "no new paper on " << board.who->Name().toStdString() << "'s board for " << file.toStdString()
+                << ": " << board.paper << " -> " << now << " pixels";
+            // Its text lies on its paper (some 70 pixels for the shortest
+            // piece of one in view).
+            int letters = -1;
+            EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+                [&] {
+                    letters = LettersOn(*board.who);
+                    return letters > board.letters + 30;
+                },
+                kWindowReactionMs))
+                << "no new letters on paper on " << board.who->Name().toStdString() << "'s board for "
+                << file.toStdString() << ": " << board.letters << " -> " << letters << " pixels";
         }
         for (SeatedClient* who : {&paster, &other}) {
             EXPECT_EQ(who->Count(QStringLiteral("no ressource for item")), 0) << who->Trace();
+            EXPECT_EQ(who->Count(QStringLiteral("PROPERTY_RESSOURCE_VALUE missing")), 0) << who->Trace();
             EXPECT_EQ(who->Count(QStringLiteral("cannot be shown")), 0) << who->Trace();
             EXPECT_TRUE(UnexplainedErrors(who->Output()).isEmpty())
                 << UnexplainedErrors(who->Output()).join('\n').toStdString();
