@@ -160,11 +160,16 @@ QString C_ZEKSynchObject::CreationStatement(I_TItem* item)
     }
     text += QLatin1Char('(') + id + QStringLiteral(",true)\n");
     if (script == QLatin1String("Sprite")) {
+        // A resource has one live script handle: a second one made for it
+        // would end the first, which the package may still hold (a picture
+        // it made at start and puts on every new item of its own). The
+        // item's handle is that one while it lives, a new one only for a
+        // resource no script holds.
         int resource = 0;
         const I_TProperty* property = host->ItemProperty(item, PROPERTY_RESSOURCE_VALUE);
         if (property != nullptr && property->GetPropertyValue(0, &resource) && resource != 0)
-            text += QStringLiteral("T_Item_") + id + QStringLiteral("Res = Bitmap(") + QString::number(resource)
-                    + QStringLiteral(")\n");
+            text += QStringLiteral("T_Item_") + id + QStringLiteral("Res = T_Item_") + id
+                    + QStringLiteral(":GetBitmap() or Bitmap(") + QString::number(resource) + QStringLiteral(")\n");
     }
     return text;
 }

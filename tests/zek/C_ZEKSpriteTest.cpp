@@ -189,6 +189,8 @@ TEST_F(Sprites, ASamplePawnTurnsOverOnAClick)
     EXPECT_TRUE(pawn->callMethod("OnClick", 1, 10.0f, 20.0f));
     EXPECT_EQ(Elements(id, 6), "[0]");
     // The object an existing pawn item gets: the class's own statement.
-    EXPECT_EQ(C_ZEKSynchObject::CreationStatement(item),
-              QStringLiteral("T_Item_%1 = ZEK.Sprite.Pawn(%1,true)\nT_Item_%1Res = Bitmap(11)\n").arg(id));
+    EXPECT_EQ(
+        C_ZEKSynchObject::CreationStatement(item),
+        QStringLiteral("T_Item_%1 = ZEK.Sprite.Pawn(%1,true)\nT_Item_%1Res = T_Item_%1:GetBitmap() or Bitmap(11)\n")
+            .arg(id));
 }

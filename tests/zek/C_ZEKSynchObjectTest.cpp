@@ -102,7 +102,7 @@ TEST_F(SynchObjects, ExistingItemsGetTheirObjectFromAStatement)
         {712, 3, "", 0, "T_Item_712 = ZEK.SynchObject(712,true)\n"},
         {740, 3, "Dice", 0, "T_Item_740 = ZEK.SynchObject.Dice(740,true)\n"},
         {741, 3, "SynchObject", 0, "T_Item_741 = ZEK.SynchObject(741,true)\n"},
-        {742, 1, "", 34, "T_Item_742 = ZEK.Sprite(742,true)\nT_Item_742Res = Bitmap(34)\n"},
+        {742, 1, "", 34, "T_Item_742 = ZEK.Sprite(742,true)\nT_Item_742Res = T_Item_742:GetBitmap() or Bitmap(34)\n"},
         {743, 1, "", 0, "T_Item_743 = ZEK.Sprite(743,true)\n"},
         {744, 10, "Token", 0, "T_Item_744 = ZEK.Layer.Token(744,true)\n"},
         // Names from peers and saves are pasted only when they are identifiers.
@@ -194,7 +194,7 @@ TEST_F(SynchObjects, AFailedStatementLeavesNoObjectWithoutAnOwner)
     resource->SetPropertyValue(0, 34, false);
     C_ZEKSynchObject* bound = sprite->GetZEKObject(true);
     ASSERT_NE(bound, nullptr);
-    EXPECT_TRUE(log.Contains("T_Item_743Res = Bitmap(34)")) << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains("T_Item_743Res = T_Item_743:GetBitmap() or Bitmap(34)")) << log.Text().toStdString();
     EXPECT_EQ(Eval("result = T_Item_743:GetID()"), "743");
     EXPECT_EQ(sprite->GetZEKObject(true), bound);
     EXPECT_EQ(m_scriptEvents.Queued(S_TEvent::OnCreate), 0);

@@ -95,8 +95,11 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
     const unsigned int id = IdOf(m_a, "pawn");
     const std::string pawn = Global(id);
     ASSERT_TRUE(Until([&] { return Item(m_b, id) != nullptr && Eval(m_b, "result = PAWN_CREATED") == "1"; }));
-    EXPECT_EQ(C_ZEKSynchObject::CreationStatement(Item(m_b, id)),
-              QStringLiteral("T_Item_%1 = ZEK.Sprite.Pawn(%1,true)\nT_Item_%1Res = Bitmap(%2)\n").arg(id).arg(red));
+    EXPECT_EQ(
+        C_ZEKSynchObject::CreationStatement(Item(m_b, id)),
+        QStringLiteral("T_Item_%1 = ZEK.Sprite.Pawn(%1,true)\nT_Item_%1Res = T_Item_%1:GetBitmap() or Bitmap(%2)\n")
+            .arg(id)
+            .arg(red));
     EXPECT_EQ(Eval(m_b, "result = " + pawn + ":GetBitmapCount() .. ' ' .. " + pawn + "Res:GetID() .. ' ' .. " + pawn
                             + ":GetBitmap():GetID()"),
               "2 " + std::to_string(red) + " " + std::to_string(red));
@@ -134,6 +137,12 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
     EXPECT_EQ(Elements(m_a, id, 6), "[1]");
     EXPECT_EQ(Elements(m_b, id, 6), "[1]");
     EXPECT_EQ(Eval(m_b, "result = PAWN_CREATED"), "1");
+
+    // B's own handles of the faces, made at its start, outlive A's pawn's
+    // arrival: a pawn B makes with them afterwards has both faces.
+    EXPECT_EQ(Eval(m_b, "mine = ZEK.Sprite.Pawn(0, false); mine:AddBitmap(red); mine:AddBitmap(blue); "
+                        "result = red:GetID() .. ' ' .. mine:GetBitmapCount() .. ' ' .. mine:GetBitmapAt(1):GetID()"),
+              std::to_string(red) + " 2 " + std::to_string(blue));
 }
 
 TEST_F(SampleTwoClients, APawnDraggedOnAsBoardMovesOnBoth)
