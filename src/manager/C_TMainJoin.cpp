@@ -161,10 +161,11 @@ bool C_TMain::CreateAMeeting(const QString& package)
         }
     }
     // The window waits on its loading page for this join: it is ended, and
-    // the save is let go so that no later join takes it into another room.
+    // a save opened for it is let go, its copy off the list, so that no later
+    // join takes it into another room.
     LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the user owns no ordinary room to hold the meeting of ") + package);
     if (m_saveManager != nullptr)
-        m_saveManager->ClearCurrent();
+        m_saveManager->LetCurrentGo();
     CoreCallToGUI(CORE_MSG_JOIN_END, kJoinNoOwnRoom, QString());
     return false;
 }
