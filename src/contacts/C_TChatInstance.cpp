@@ -55,6 +55,12 @@ void C_TChatInstance::AddNotificationNow(C_TChatLine::e_TChatType type, unsigned
     m_history->AddNotification(type, uid, text, NowUtc().toLocalTime(), C_TChatLine::kNoZone);
 }
 
+void C_TChatInstance::SetRoomChat()
+{
+    m_isRoomChat = true;
+    m_members.clear();
+}
+
 void C_TChatInstance::AddMember(unsigned long long uid)
 {
     if (m_members.contains(uid))

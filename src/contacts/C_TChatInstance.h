@@ -145,7 +145,10 @@ signals:
 
 protected:
     void AddNotificationNow(C_TChatLine::e_TChatType type, unsigned long long uid, const QString& text);
-    void SetRoomChat() { m_isRoomChat = true; }
+    // A room's chat holds those present, as the room describes them: the
+    // session's owner, who may not have come yet, is not one until then, so
+    // that her arrival is told like anyone's.
+    void SetRoomChat();
     void SetStatus(int status);
     // The user's own id on the contact server; 0 without a link.
     static unsigned long long ContactUserID();

@@ -112,8 +112,8 @@ void C_TContactManager::AutoAdd(const QString& name)
 {
     if (!name.isEmpty() && !Exists(name)) {
         // Every announcement of the same participant (each arrival repeats
-        // the table's) asks once.
-        if (!Queued(m_autoAddRequests, name) && !Queued(m_addRequests, name))
+        // the table's, the contact server echoes each addition) asks once.
+        if (!Queued(m_autoAddRequests, name) && !Queued(m_addRequests, name) && !m_addsOut.contains(name))
             m_autoAddRequests.append(Request(name, false, false));
         m_lastAutoAddMs = NowMs();
     }
@@ -169,12 +169,14 @@ std::function<void(int, const QString&, const QString&)> C_TContactManager::Answ
         const std::shared_ptr<int> current = generation.lock();
         if (current == nullptr || *current != sent)
             return;
+        m_addsOut.remove(name);
         Answered(result, name, pending, blacklist, nick, uidText);
     };
 }
 
 void C_TContactManager::Req_AddAContact(const QString& name, bool pending, bool blacklist)
 {
+    m_addsOut.insert(name);
     Ask([name, pending, answered = AnswerFor(name, pending, blacklist)](C_TVorlBE& backend,
                                                                         std::function<void()> finished) {
         backend.AddContactThen(name, !pending,
@@ -277,7 +279,7 @@ void C_TContactManager::Update()
     // reached the backend first) is not asked for again.
     while (!m_autoAddRequests.isEmpty() && NowMs() > m_lastAutoAddMs + kAutoAddQuietMs) {
         const s_TContactInfo request = m_autoAddRequests.takeFirst();
-        if (!Exists(request.nick))
+        if (!Exists(request.nick) && !m_addsOut.contains(request.nick))
             m_addRequests.append(request);
     }
 }
@@ -312,14 +314,19 @@ void C_TContactManager::Validate(const QString& name)
         return;
     }
     s_TContactInfo& entry = m_contacts[name];
-    if (!entry.pending) {
+    // A confirmed entry is a friendship the backend already holds (the
+    // user's own addition of a participant met, the contact server echoing
+    // it back): asking for it again would only repeat the request.
+    const bool confirmed = !entry.pending;
+    if (confirmed) {
         if (entry.validated)
             return;
         entry.validated = true;
     }
     entry.pending = false;
     const bool blacklist = entry.blacklist;
-    Req_AddAContact(name, false, blacklist);
+    if (!confirmed || blacklist)
+        Req_AddAContact(name, false, blacklist);
     ServerRT_AddAContact(name);
     if (Exists(name) && !m_contacts.value(name).blacklist)
         Notify(CORE_MSG_CONTACT_STATUS, m_contacts.value(name).status, name);
@@ -523,6 +530,7 @@ void C_TContactManager::Reset()
     m_contacts.clear();
     m_invites.clear();
     m_addRequests.clear();
+    m_addsOut.clear();
     m_retryRequests.clear();
     m_deletions.clear();
     m_serverAnnouncements.clear();

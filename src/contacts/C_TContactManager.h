@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -63,7 +64,8 @@ public:
     void Delete(const QString& name);
     // The contact removed the user.
     void RemovedBy(const QString& name);
-    // The contact server reports that `name` added the user.
+    // The contact server reports that `name` added the user: a pending entry
+    // is confirmed at the backend; a confirmed one is asked for no more.
     void Validate(const QString& name);
     // Somebody who is not a contact asks to become one: the request waits,
     // with its answers, in a private chat with the requester until the user
@@ -161,6 +163,8 @@ private:
     QHash<QString, unsigned long long> m_temporaryInfos;
     QStringList m_invites;
     QList<s_TContactInfo> m_addRequests;
+    // Names whose addition was sent and is not answered yet.
+    QSet<QString> m_addsOut;
     QList<s_TContactInfo> m_confirmRequests;
     QList<s_TContactInfo> m_retryRequests;
     QList<s_TContactInfo> m_autoAddRequests;

@@ -25,6 +25,13 @@ namespace {
 constexpr int kRowHeight = 37;
 constexpr int kCloseSide = 22;
 constexpr int kCloseOffset = 32;
+// The menu's arrow at a contact row's right end, and the room kept around it.
+constexpr int kArrowSide = 12;
+constexpr int kArrowMargin = 10;
+// Where the style starts the icon, and the room between the name and what
+// follows it.
+constexpr int kTextStart = 10;
+constexpr int kTextGap = 8;
 
 const char* const kRoomChat = "Room";
 const char* const kTableChat = "Table";
@@ -197,6 +204,18 @@ QRect C_TContactWidget::BadgeRect() const
     return QRect(x, height() / 2 - side / 2, side, side);
 }
 
+QRect C_TContactWidget::MenuArrowRect() const
+{
+    // A contact row's click opens its menu, which the arrow tells.
+    if (!m_isContact || m_menu == nullptr)
+        return QRect();
+    int right = width() - kArrowMargin;
+    const QRect badge = BadgeRect();
+    if (!badge.isEmpty())
+        right = qMin(right, badge.left() - kArrowMargin);
+    return QRect(right - kArrowSide, (height() - kArrowSide) / 2, kArrowSide, kArrowSide);
+}
+
 void C_TContactWidget::paintEvent(QPaintEvent* /*event*/)
 {
     QStylePainter painter(this);
@@ -210,9 +229,31 @@ void C_TContactWidget::paintEvent(QPaintEvent* /*event*/)
     option.iconSize = iconSize();
     option.toolButtonStyle = Qt::ToolButtonTextBesideIcon;
     option.direction = Qt::LeftToRight;
-    painter.drawComplexControl(QStyle::CC_ToolButton, option);
-
+    // The button alone: with every sub-control, the style's default, it also
+    // drew a menu's arrow in the middle of the row, over a long name.
+    option.subControls = QStyle::SC_ToolButton;
+    option.activeSubControls = QStyle::SC_None;
+    // The name ends before whatever the row draws at its right end.
+    const QRect arrow = MenuArrowRect();
     const QRect badge = BadgeRect();
+    int textEnd = width();
+    if (!arrow.isEmpty())
+        textEnd = arrow.left();
+    if (!badge.isEmpty())
+        textEnd = qMin(textEnd, badge.left());
+    if (m_closeButton != nullptr)
+        textEnd = qMin(textEnd, m_closeButton->x());
+    const int textRoom = textEnd - kTextGap - option.iconSize.width() - kTextStart;
+    option.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, qMax(0, textRoom));
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    _LogPlace();
+
+    if (!arrow.isEmpty()) {
+        QStyleOption arrowOption;
+        arrowOption.initFrom(this);
+        arrowOption.rect = arrow;
+        painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrowOption);
+    }
     if (badge.isEmpty())
         return;
     painter.drawPixmap(badge, *m_notifPixmap);
@@ -220,6 +261,21 @@ void C_TContactWidget::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(Qt::white);
     painter.drawText(
         QPoint(badge.x() + badge.width() / 2 + 1 - 4 * count.size(), height() / 2 + badge.height() / 8 + 1), count);
+}
+
+void C_TContactWidget::_LogPlace()
+{
+    // Where the row is painted, each time it moves in its window: a person
+    // reading the log finds it there.
+    const QRect place(mapTo(window(), QPoint(0, 0)), size());
+    if (place == m_loggedPlace)
+        return;
+    m_loggedPlace = place;
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > %1 row %2 painted at %3,%4 %5x%6")
+                        .arg(m_isContact ? QStringLiteral("contact") : QStringLiteral("chat"), m_name,
+                             QString::number(place.x()), QString::number(place.y()), QString::number(place.width()),
+                             QString::number(place.height())));
 }
 
 void C_TContactWidget::mousePressEvent(QMouseEvent* event)

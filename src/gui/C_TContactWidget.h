@@ -47,6 +47,8 @@ public:
     QToolButton* GetCloseButton() const { return m_closeButton; }
     // Where the unread badge is drawn; empty without unread lines.
     QRect BadgeRect() const;
+    // Where a contact row draws the arrow of its menu; empty on chat rows.
+    QRect MenuArrowRect() const;
 
 signals:
     void onChat(const QString& name);
@@ -68,6 +70,7 @@ protected:
 private:
     QString _ShownName() const;
     void _PlaceCloseButton();
+    void _LogPlace();
 
     static QPixmap* m_notifPixmap;
 
@@ -75,6 +78,7 @@ private:
     QString m_name;
     QString m_nick;
     bool m_pressed = false;
+    QRect m_loggedPlace;
     int m_unread = 0;
     bool m_isContact = false;
     QMenu* m_menu = nullptr;

@@ -106,6 +106,51 @@ TEST_F(ContactTableTest, RepeatedAnnouncementsAskForEachParticipantOnce)
     EXPECT_EQ(Count("friendships/add"), 2);
 }
 
+// At a room's fill each participant met is asked about once: the contact
+// server's echo of an addition (the participant added the user too) neither
+// queues the name again while its own request is out nor, once the backend
+// holds the friendship, asks for it a second time. A request still waiting
+// for the other's answer (pending) is confirmed by it, once.
+TEST_F(ContactTableTest, AParticipantMetIsAskedAboutOnceThoughTheContactServerEchoesIt)
+{
+    const QString bob = QStringLiteral("bob@x.org");
+    m_table->AutoAdd(bob);
+    Advance(5001);
+    Tick();
+    ASSERT_EQ(m_table->PendingAdds(), 1);
+    m_table->Update();
+    ASSERT_TRUE(m_table->Asking());
+    m_table->AutoAdd(bob); // the echo, while the addition is out
+    EXPECT_EQ(m_table->PendingAutoAdds(), 0);
+    Settle();
+    ASSERT_TRUE(m_table->Exists(bob));
+    m_table->Validate(bob); // the echo, once the addition is answered
+    m_table->AutoAdd(bob);
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    Advance(5001);
+    Tick();
+    Tick();
+    EXPECT_EQ(Count("users/exists"), 1);
+    EXPECT_EQ(Count("friendships/add"), 1);
+
+    const QString cid = QStringLiteral("cid@x.org");
+    m_table->Add(cid);
+    Tick();
+    ASSERT_TRUE(m_table->GetContact(cid).pending);
+    ASSERT_EQ(Count("friendships/add"), 2);
+    m_table->Validate(cid);
+    Settle();
+    EXPECT_EQ(Count("friendships/add"), 3);
+    EXPECT_EQ(LastBody("friendships/add").value(QStringLiteral("autoconfirm")), QStringLiteral("true"));
+    EXPECT_FALSE(m_table->GetContact(cid).pending);
+    m_table->Validate(cid);
+    m_table->Validate(cid);
+    Tick();
+    EXPECT_EQ(Count("friendships/add"), 3);
+    EXPECT_EQ(Count("users/exists"), 3);
+}
+
 // A person added is added back without asking: the contact server's 11
 // for an unknown name queues an automatic addition.
 TEST_F(ContactTableTest, AContactAlreadyPresentQueuesNothing)

@@ -128,4 +128,44 @@ TEST_F(VorlequinTest, AContactRowReportsOnlyAClickThatStartedAndEndedOnIt)
     EXPECT_EQ(chats.first().first().toString(), QStringLiteral("Room"));
 }
 
+// The columns of a row's picture that hold anything but the row's own
+// background, between two columns.
+QVector<int> InkColumns(const QImage& picture, int from, int to)
+{
+    QVector<int> columns;
+    const QRgb background = picture.pixel(1, 1);
+    for (int x = qMax(0, from); x < qMin(to, picture.width()); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (picture.pixel(x, y) != background) {
+                columns.append(x);
+                break;
+            }
+    return columns;
+}
+
+// A long name fills the row: a contact row's menu arrow lies at its right
+// end apart from the name, and a chat row, which has no menu, draws none
+// over its name.
+TEST_F(VorlequinTest, ARowsMenuArrowKeepsApartFromItsName)
+{
+    const QString name = QString(32, QLatin1Char('m'));
+    for (const bool contact : {true, false}) {
+        C_TContactWidget row(contact, QIcon(), name);
+        row.setName(QStringLiteral("someone@corvale.local"));
+        row.resize(300, 37);
+        const QImage picture = row.grab().toImage();
+        const QRect arrow = row.MenuArrowRect();
+        if (!contact) {
+            EXPECT_TRUE(arrow.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(arrow.isEmpty());
+        EXPECT_LE(arrow.right(), row.width() - 1);
+        EXPECT_FALSE(InkColumns(picture, arrow.left(), arrow.right() + 1).isEmpty()) << "the arrow is drawn";
+        const QVector<int> text = InkColumns(picture, 0, arrow.left());
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_LT(text.last(), arrow.left() - 2) << "the name runs to the arrow";
+    }
+}
+
 } // namespace
