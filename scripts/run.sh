@@ -6,9 +6,9 @@
 # not ended: the script follows the instance that took its place.
 #
 # The client keeps its files for these runs in build/run/ (not in your own
-# user folder), so its override file points there and nowhere else; each
-# participant seated with --client has a folder of its own in
-# build/run/clients/NAME/.
+# user folder, documents included), so its override file points there and
+# nowhere else; each participant seated with --client has a folder of its
+# own in build/run/clients/NAME/.
 #
 # Two variables serve those who already built elsewhere (the tests do):
 #   CORVALE_RUN_BUILD_DIR   take the programs of that build folder as they
@@ -129,6 +129,14 @@ export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME=
 export CORVALE_MACHINE_DIR="$home/machine/"
 custom="$XDG_DATA_HOME/corvale/CustomConf"
 mkdir -p "$custom" "$CORVALE_MACHINE_DIR"
+# The client writes its exports, saved meetings and customisation into the
+# desktop's documents folder and takes pictures from its pictures folder,
+# which the settings folder's user-dirs.dirs names, else HOME's own: this
+# person's folder of the run holds its own two, so no run reaches into the
+# user's documents and no two participants share a folder.
+mkdir -p "$home/Documents" "$home/Pictures" "$XDG_CONFIG_HOME"
+printf 'XDG_DOCUMENTS_DIR="%s"\nXDG_PICTURES_DIR="%s"\n' "$home/Documents" "$home/Pictures" \
+  >"$XDG_CONFIG_HOME/user-dirs.dirs"
 
 server_pid=""
 client_pid=""

@@ -35,8 +35,11 @@
 //   taskset -c 0-5 build/debug/xvfb-launcher.sh build/debug/bench/bench_room_scale
 // CORVALE_BENCH_CLIENT names another client program to measure (a release
 // build's "build/release/src/corvale"); the default is this build's. The
-// clients draw the OpenGL board; a program that runs the client with
-// CORVALE_OPENGL=0 measures the software one.
+// clients draw the board a person's client picks on the display, as the
+// person would see it: on Mesa's software rasterizer, the board without
+// OpenGL. CORVALE_BENCH_OPENGL=1 has them draw the OpenGL board, as the
+// real-process tests do; there the rasterizer's threads, not the room,
+// take most of the machine.
 #include <benchmark/benchmark.h>
 
 #include "../BenchRatios.h"
@@ -238,13 +241,16 @@ bool Seat(S_TRoomRun& run, int participants, std::string* failure)
         return false;
     }
     const QString program = qEnvironmentVariable("CORVALE_BENCH_CLIENT");
+    const QStringList board = qEnvironmentVariable("CORVALE_BENCH_OPENGL") == QLatin1String("1")
+                                  ? QStringList()
+                                  : QStringList{QStringLiteral("CORVALE_OPENGL=0")};
     for (int participant = 1; participant <= participants; ++participant) {
         auto who = std::make_unique<SeatedClient>(QStringLiteral("scale-p%1").arg(participant));
         if (!program.isEmpty())
             who->UseProgram(program);
         // The probe asks nothing; no microphone is opened at entry.
         who->KeepMicrophoneQuestion();
-        const ::testing::AssertionResult entered = Enter(*who, run.server, Address(participant), kRoomCode);
+        const ::testing::AssertionResult entered = Enter(*who, run.server, Address(participant), kRoomCode, board);
         if (!entered || !who->WaitFor(kProbeStarted)) {
             *failure = "participant " + std::to_string(participant) + " was not seated: " + entered.message();
             return false;

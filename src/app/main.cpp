@@ -149,6 +149,20 @@ int main(int argc, char** argv)
     case C_TUserFolderLock::e_TTake::HeldByAnother: TellFolderInUse(folderLock, launch.hide); return 1;
     case C_TUserFolderLock::e_TTake::Failed: break; // a folder that cannot be written fails later, as before
     }
+    // The client ends through the core's process control, which skips the
+    // destructors: the folder is let go first, so that a close leaves no
+    // lock file the next start would find and take over.
+    const C_TMain::S_TProcessControl ownControl = C_TMain::GetProcessControl();
+    C_TMain::S_TProcessControl releasing = ownControl;
+    releasing.exit = [&folderLock, exitNow = ownControl.exit](int code) {
+        folderLock.Release();
+        exitNow(code);
+    };
+    releasing.kill = [&folderLock, killNow = ownControl.kill] {
+        folderLock.Release();
+        killNow();
+    };
+    C_TMain::SetProcessControl(releasing);
 
     QString probe;
     C_TMain::openGLOK = MacVorlApplication::ProbeOpenGL(QCoreApplication::applicationFilePath(), probe);
@@ -194,5 +208,8 @@ int main(int argc, char** argv)
     core->SetPrivatePackage(link.privatePackage);
     core->SetAuthToken(link.authToken);
 
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The lock goes with this function's end.
+    C_TMain::SetProcessControl(ownControl);
+    return status;
 }

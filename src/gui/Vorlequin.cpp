@@ -579,8 +579,15 @@ void Vorlequin::StartFirstHome()
     // the window offered while none ran (leaving a room, before the script
     // started again) is not one of its panels: left up, it would stand over
     // the script's board.
-    if (HomeScriptRuns())
+    if (HomeScriptRuns()) {
         m_savePanel->hide();
+        // Its board takes the whole centre again, as at its first home: a
+        // meeting's side panel narrowed it, and the script lays its tiles,
+        // its saves and the side panel over the board by its width.
+        if (m_sidePanelDocked)
+            ui->page_table->layout()->setContentsMargins(0, 0, 0, 0);
+        m_sidePanelDocked = false;
+    }
     m_settingsPanel->OfferRoomSettings(m_loggedIn);
     QTreeWidget* saves = m_savePanel->ui.treeHistoric;
     if (QTreeWidgetItem* first = saves->topLevelItem(0)) {

@@ -51,6 +51,7 @@ QString TranslatedSaved(const char* text)
 // header is read first, and only a JPEG of a sensible size is decoded, at
 // the size it is shown.
 constexpr int kMaxPreviewSide = 8192;
+const QSize kLargestPreview(480, 480);
 
 QPixmap ReadPreview(const QString& path, const QSize& shown)
 {
@@ -94,15 +95,12 @@ QString Vorlequin::LongSaveDate(const QDateTime& date)
 
 void Vorlequin::ShowSavePreview(C_TSave& save)
 {
-    QLabel* preview = m_savePanel->ui.roomPreview;
-    const QPixmap picture =
-        ReadPreview(save.GetPath() + "preview.jpg", preview->minimumSize().expandedTo(preview->size()));
-    if (!picture.isNull()) {
-        preview->setPixmap(picture);
-        return;
-    }
-    preview->setPixmap(QPixmap());
-    preview->setText(QCoreApplication::translate("Vorlequin", "No preview available"));
+    // Read at the most the panel ever gives it: each new size of the panel
+    // scales it down from there.
+    const QPixmap picture = ReadPreview(save.GetPath() + "preview.jpg", kLargestPreview);
+    m_savePanel->ShowPicture(picture);
+    if (picture.isNull())
+        m_savePanel->ui.roomPreview->setText(QCoreApplication::translate("Vorlequin", "No preview available"));
 }
 
 void Vorlequin::PopulateMeetings()
@@ -228,7 +226,7 @@ void Vorlequin::DeleteMeeting(int key)
     if (C_TSaveManager* saves = Saves())
         saves->DeleteSave(KeyId(key));
     PopulateMeetings();
-    m_savePanel->ui.roomPreview->setPixmap(QPixmap());
+    m_savePanel->ShowPicture(QPixmap());
     ShowFirstSave();
 }
 

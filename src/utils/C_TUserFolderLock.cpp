@@ -3,10 +3,12 @@
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
@@ -79,13 +81,48 @@ qint64 MsOf(const struct timespec& time)
 
 } // namespace
 
+// A lock is never stale by its age alone: a client runs for days. It is
+// stale only when no live process holds it.
 C_TUserFolderLock::C_TUserFolderLock(const QString& folder)
     : m_folder(folder)
-    , m_lock(folder + QLatin1String(kFileName))
 {
-    // A lock is never stale by its age alone: a client runs for days. It is
-    // stale only when no live process holds it.
-    m_lock.setStaleLockTime(0);
+}
+
+C_TUserFolderLock::~C_TUserFolderLock()
+{
+    Release();
+}
+
+bool C_TUserFolderLock::Create(bool& error)
+{
+    error = false;
+    const QByteArray path = QFile::encodeName(Path());
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno != EEXIST;
+        return false;
+    }
+    // Both locks a holder keeps (see ClearStale), then the lines that name it.
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!locked || ::fcntl(fd, F_SETLK, &whole) != 0)
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + Path() + QStringLiteral(" cannot be locked: ")
+                    + QString::fromLocal8Bit(std::strerror(errno)));
+    const QByteArray lines = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                             + QCoreApplication::applicationName().toUtf8() + '\n'
+                             + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::write(fd, lines.constData(), static_cast<size_t>(lines.size())) != lines.size()) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + Path() + QStringLiteral(" cannot be written: ")
+                  + QString::fromLocal8Bit(std::strerror(errno)));
+        ::unlink(path.constData());
+        ::close(fd);
+        error = true;
+        return false;
+    }
+    m_fd = fd;
+    return true;
 }
 
 C_TUserFolderLock::e_TFound C_TUserFolderLock::ClearStale()
@@ -122,8 +159,8 @@ C_TUserFolderLock::e_TFound C_TUserFolderLock::ClearStale()
     if (fd.Get() < 0)
         return errno == ENOENT ? e_TFound::Free : e_TFound::Failed;
 
-    // The holder keeps both locks QLockFile takes: a record lock, which
-    // names its process, and a lock on the whole file.
+    // The holder keeps two locks: a record lock, which names its process,
+    // and a lock on the whole file.
     struct flock probe = {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
@@ -155,11 +192,13 @@ C_TUserFolderLock::e_TFound C_TUserFolderLock::ClearStale()
         return e_TFound::Held;
     }
 
-    // Nobody holds it: removed under its locks, as QLockFile removes a
-    // stale file, and only if it is still the file that was probed.
+    // Nobody holds it: removed under its locks, and only if it is still the
+    // file that was probed. One gone meanwhile was let go by its holder,
+    // which removes it as it ends.
     struct stat still = {};
-    if (::lstat(path.constData(), &still) == 0 && still.st_ino == opened.st_ino && still.st_dev == opened.st_dev
-        && ::unlink(path.constData()) != 0 && errno != ENOENT) {
+    if (::lstat(path.constData(), &still) != 0 || still.st_ino != opened.st_ino || still.st_dev != opened.st_dev)
+        return e_TFound::Free;
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) {
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > the stale ") + Path() + QStringLiteral(" cannot be removed: ")
                   + QString::fromLocal8Bit(std::strerror(errno)));
         return e_TFound::Failed;
@@ -184,9 +223,10 @@ C_TUserFolderLock::e_TTake C_TUserFolderLock::Take(int waitMs)
             return e_TTake::Failed;
         }
         if (found == e_TFound::Free) {
-            if (m_lock.tryLock(0))
+            bool error = false;
+            if (Create(error))
                 return e_TTake::Taken;
-            if (m_lock.error() != QLockFile::LockFailedError) {
+            if (error) {
                 LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot write the lock file of ") + m_folder);
                 return e_TTake::Failed;
             }
@@ -200,6 +240,25 @@ C_TUserFolderLock::e_TTake C_TUserFolderLock::Take(int waitMs)
     LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + m_folder
                 + QStringLiteral(" is in use by the client of process %1").arg(HolderPid()));
     return e_TTake::HeldByAnother;
+}
+
+void C_TUserFolderLock::Release()
+{
+    if (m_fd < 0)
+        return;
+    // Removed before its descriptor closes: closed first, the file would lie
+    // there unheld for a moment, a start could take it over and make its
+    // own, and this removal would take that one from its new holder. Only
+    // the file this client made is removed.
+    const QByteArray path = QFile::encodeName(Path());
+    struct stat own = {};
+    struct stat named = {};
+    if (::fstat(m_fd, &own) == 0 && ::lstat(path.constData(), &named) == 0 && own.st_ino == named.st_ino
+        && own.st_dev == named.st_dev && ::unlink(path.constData()) != 0)
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + Path() + QStringLiteral(" cannot be removed: ")
+                    + QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 qint64 C_TUserFolderLock::HolderPid() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 // One client per user folder. The running client holds the folder's lock
@@ -12,7 +11,7 @@
 // a live process holds the kernel's lock on it (the holder's own lock goes
 // with its process); a file nobody holds, whatever it says (damaged, empty,
 // the name of a process long gone, a folder or a pipe in its place), is
-// stale and taken over.
+// stale and taken over. A client that ends by itself removes its file.
 class C_TUserFolderLock
 {
 public:
@@ -27,6 +26,7 @@ public:
 
     // folder ends with '/'.
     explicit C_TUserFolderLock(const QString& folder);
+    ~C_TUserFolderLock();
     C_TUserFolderLock(const C_TUserFolderLock&) = delete;
     C_TUserFolderLock& operator=(const C_TUserFolderLock&) = delete;
 
@@ -35,6 +35,11 @@ public:
     // created a moment ago and still empty may be another start's, between
     // its creation and its lock: it is given up to kYoungFileMs first.
     e_TTake Take(int waitMs);
+    // Lets the folder go, as the destructor does: the file is removed while
+    // still held, so that a start looking meanwhile finds it held or gone,
+    // never a stale one to take over. For a process that ends without
+    // running its destructors.
+    void Release();
     // The process that holds the lock, 0 when unknown.
     qint64 HolderPid() const;
     QString Folder() const { return m_folder; }
@@ -52,9 +57,13 @@ private:
     // What stands at the lock file's place; a stale one is removed.
     e_TFound ClearStale();
     QString Path() const { return m_folder + QLatin1String(kFileName); }
+    // Creates the lock file, holds both its locks and writes its lines;
+    // false when another start made it first (then error stays false).
+    bool Create(bool& error);
 
     QString m_folder;
-    QLockFile m_lock;
+    // The held lock file, -1 when none.
+    int m_fd = -1;
     // The holder the kernel named, 0 when it did not.
     qint64 m_holderPid = 0;
 };

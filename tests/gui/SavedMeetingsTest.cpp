@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -390,7 +391,7 @@ TEST_F(SavedMeetings, ThePanelKeepsItsNamesAndSizes)
     EXPECT_EQ(Tree()->columnCount(), 2);
     EXPECT_TRUE(Tree()->isHeaderHidden());
     EXPECT_TRUE(Tree()->isSortingEnabled());
-    EXPECT_EQ(Panel().roomPreview->minimumSize(), QSize(238, 238));
+    EXPECT_EQ(Panel().roomPreview->minimumSize(), QSize(48, 48));
     EXPECT_EQ(Panel().frame_meet_list->minimumSize(), QSize(270, 100));
     EXPECT_EQ(Panel().m_stackedWidget->currentWidget(), Panel().m_pagePreview);
     Window().GetSavePanel()->SelectMeeting(0);
@@ -399,10 +400,11 @@ TEST_F(SavedMeetings, ThePanelKeepsItsNamesAndSizes)
 }
 
 // A small window gives the panel less height than its form has: the rows in
-// view, the buttons and the fields under the picture stay inside it, the
-// list and the picture giving way, the picture left out once too small; at
-// the form's height and above, again too, the picture keeps its own size.
-TEST(SavePanel, GivenLessHeightItKeepsItsRowsButtonsAndFieldsInside)
+// view, the buttons, the fields and the save's picture stay inside it, the
+// list giving way; the picture is scaled down whole, under the fields while
+// it has room there, at their right, on none of them, once it has too
+// little; the form's height again puts it back under them.
+TEST(SavePanel, GivenLessHeightItKeepsItsRowsButtonsFieldsAndPictureInside)
 {
     QWidget window;
     window.resize(1024, 640);
@@ -416,38 +418,51 @@ TEST(SavePanel, GivenLessHeightItKeepsItsRowsButtonsAndFieldsInside)
     panel.ui.m_previewPageMeetingName->setText(QStringLiteral("Revue"));
     panel.ui.m_previewPageDate->setText(QStringLiteral("Tuesday, 5 March 2024"));
     panel.ui.m_previewPageUserList->setText(QStringLiteral("Ann, Bob"));
+    QPixmap board(400, 300);
+    board.fill(Qt::darkGreen);
+    panel.ShowPicture(board);
     window.show();
     const int form = panel.height();
     const struct
     {
         int height;
-        bool wholePicture;
-        bool picture;
-    } cases[] = {{form + 200, true, true}, {form, true, true},  {300, false, true},  {250, false, true},
-                 {200, false, true},       {150, false, false}, {120, false, false}, {form, true, true}};
+        bool beside;
+    } cases[] = {{form + 200, false}, {form, false}, {300, false}, {250, false},
+                 {200, true},         {150, true},   {120, true},  {form, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         panel.resize(panel.width(), c.height);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         ASSERT_EQ(panel.height(), c.height);
-        const auto inside = [&](const QWidget& part) {
-            const QRect rect(part.mapTo(&panel, QPoint(0, 0)), part.size());
-            return panel.rect().contains(rect);
-        };
+        const auto place = [&](const QWidget& part) { return QRect(part.mapTo(&panel, QPoint(0, 0)), part.size()); };
         const QWidget* parts[] = {panel.ui.treeHistoric, panel.ui.m_renameSavebutton, panel.ui.m_deleteSavebutton,
                                   panel.ui.roomPreview,  panel.ui.m_previewPageDate,  panel.ui.m_previewPageUserList};
         for (const QWidget* part : parts)
-            EXPECT_TRUE(inside(*part) || (part == panel.ui.roomPreview && !c.picture))
-                << part->objectName().toStdString() << " at " << part->mapTo(&panel, QPoint(0, 0)).y() << " height "
-                << part->height();
+            EXPECT_TRUE(panel.rect().contains(place(*part)))
+                << part->objectName().toStdString() << " at " << part->mapTo(&panel, QPoint(0, 0)).x() << ","
+                << part->mapTo(&panel, QPoint(0, 0)).y() << " size " << part->width() << "x" << part->height();
         QTreeWidget& tree = *panel.ui.treeHistoric;
         EXPECT_GE(tree.viewport()->height(), 37) << "a row shows whole";
-        EXPECT_EQ(panel.ui.roomPreview->minimumSize() == QSize(238, 238), c.wholePicture);
-        EXPECT_EQ(panel.ui.roomPreview->isVisibleTo(&panel), c.picture);
-        if (c.picture) {
-            EXPECT_GE(panel.ui.roomPreview->height(), 64);
-        }
+        // The picture shows, whole in its place, as large as its place lets
+        // it, on none of the fields.
+        const QLabel& preview = *panel.ui.roomPreview;
+        ASSERT_TRUE(preview.isVisibleTo(&panel));
+        const QSize shown = preview.pixmap(Qt::ReturnByValue).size();
+        const QSize room = preview.contentsRect().size();
+        EXPECT_TRUE(shown.width() <= room.width() && shown.height() <= room.height())
+            << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
+        EXPECT_TRUE(shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1);
+        EXPECT_GE(shown.height(), 64);
+        EXPECT_LE(std::abs(shown.width() * 3 - shown.height() * 4), 4)
+            << "its proportions kept: " << shown.width() << "x" << shown.height();
+        const QRect picture = place(preview);
+        const QWidget* fields[] = {panel.ui.m_renameSavebutton, panel.ui.m_deleteSavebutton,
+                                   panel.ui.m_previewPageDate};
+        for (const QWidget* field : fields)
+            EXPECT_FALSE(picture.intersects(place(*field))) << field->objectName().toStdString();
+        const QRect date = place(*panel.ui.m_previewPageDate);
+        EXPECT_EQ(picture.left() > date.left(), c.beside);
     }
 }
 

@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -22,22 +21,6 @@
 namespace {
 
 const QString kRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
-
-// The last place the client logged for its room pop-up.
-bool PopUpPlace(const QString& output, QRect* place)
-{
-    static const QRegularExpression logged(
-        QStringLiteral("Vorlequin > room pop-up at (-?\\d+),(-?\\d+) (\\d+)x(\\d+)"));
-    QRegularExpressionMatchIterator it = logged.globalMatch(output);
-    bool found = false;
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        *place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                       match.captured(4).toInt());
-        found = true;
-    }
-    return found;
-}
 
 using ChatPopUp = C_TMeetingFixture;
 
@@ -63,7 +46,7 @@ TEST_F(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("Vorlequin > room pop-up at"), popUpsBefore + 1, kMeetingWaitMs))
         << bob->Trace();
     QRect place;
-    ASSERT_TRUE(PopUpPlace(bob->Output(), &place));
+    ASSERT_TRUE(LastLoggedRect(bob->Output(), QStringLiteral("Vorlequin > room pop-up at"), &place));
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QRect area = screen->availableGeometry();
@@ -145,7 +128,7 @@ TEST_F(ChatPopUp, NeverCoversBobsMessageFieldWhileHeAnswersInIt)
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("Bonjour Bob")));
     ASSERT_TRUE(bob->WaitFor(popUpLine, ++popUps, kMeetingWaitMs)) << bob->Trace();
     QRect place;
-    ASSERT_TRUE(PopUpPlace(bob->Output(), &place));
+    ASSERT_TRUE(LastLoggedRect(bob->Output(), QStringLiteral("Vorlequin > room pop-up at"), &place));
     EXPECT_FALSE(place.contains(bobField))
         << "the pop-up at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
         << " covers the field at " << bobField.x() << "," << bobField.y();

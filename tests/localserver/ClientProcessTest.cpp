@@ -284,6 +284,12 @@ int Mode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
 }
 
+QByteArray ReadLockFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 ino_t Inode(const QString& path)
 {
     struct stat status = {};
@@ -339,15 +345,23 @@ TEST(ClientProcess, ASecondClientOnTheSameUserFolderLeavesItToTheFirst)
     EXPECT_TRUE(QFile::exists(extracted));
     EXPECT_EQ(Inode(log), firstLog);
     EXPECT_TRUE(first.Running()) << first.Ended().toStdString();
+    // The second, ending, leaves the first its lock file.
+    const QString lock = user + QStringLiteral("corvale.lock");
+    EXPECT_TRUE(ReadLockFile(lock).startsWith(QByteArray::number(first.Pid()) + '\n'));
 
-    // The first dies without a word: its lock goes with it.
+    // The first dies without a word: its file stays, but its lock goes with
+    // it, and the next start takes the folder over and says so.
     ASSERT_EQ(::kill(static_cast<pid_t>(first.Pid()), SIGKILL), 0);
     ASSERT_TRUE(first.WaitEnded(kProcessWaitMs));
+    EXPECT_TRUE(QFile::exists(lock));
     ClientProcess third;
     ASSERT_TRUE(
         third.Start(home.Path(), server.ClientConfFile(), {}, {QStringLiteral("XDG_RUNTIME_DIR=") + otherRuntime}));
     EXPECT_TRUE(WaitForOutput(third, {QStringLiteral("UI Vorlequin > login panel shown")}))
         << third.Output().toStdString();
+    EXPECT_TRUE(third.Output().contains(QLatin1String("corvale.lock was held by no running client; taken over")))
+        << third.Output().toStdString();
+    EXPECT_TRUE(ReadLockFile(lock).startsWith(QByteArray::number(third.Pid()) + '\n'));
 }
 
 // A backend whose certificate no authority the client trusts has signed

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRegularExpression>
+#include <QVector>
 
 #include <algorithm>
 #include <string>
@@ -420,6 +421,166 @@ TEST_F(HomePackageClient, TheHomeLaysItselfOutAgainOnEveryResize)
     for (size_t index = 0; index < tiles.size(); ++index)
         EXPECT_EQ(TilePlace(again[index]), TilePlace(tiles[index])) << "tile " << index + 1;
     EXPECT_GT(drawn.top(), layout.join.bottom()) << describe();
+    EXPECT_EQ(ann.Count(QStringLiteral("LUA error")), 0) << ann.Trace();
+}
+
+// The save's picture as the panel painted it last after `from`, with the
+// panel's extent and the centres of the fields beside it, all in the
+// window's coordinates; an empty picture before the panel painted one.
+struct S_TShownSave
+{
+    QRect picture;
+    QRect panel;
+    QPoint date;
+    QPoint rename;
+    QPoint remove;
+};
+
+S_TShownSave LastShownSave(const QString& output, int from)
+{
+    static const QRegularExpression pictureLine(QStringLiteral(
+        "Vorlequin > saved meeting picture \\d+x\\d+ painted from (-?\\d+),(-?\\d+) to (-?\\d+),(-?\\d+)"));
+    static const QRegularExpression extentLine(
+        QStringLiteral("Vorlequin > saved meetings panel from (-?\\d+),(-?\\d+) to (-?\\d+),(-?\\d+)"));
+    const auto rect = [](const QRegularExpressionMatch& line) {
+        return QRect(QPoint(line.captured(1).toInt(), line.captured(2).toInt()),
+                     QPoint(line.captured(3).toInt(), line.captured(4).toInt()));
+    };
+    S_TShownSave shown;
+    for (auto it = pictureLine.globalMatch(output, from); it.hasNext();)
+        shown.picture = rect(it.next());
+    for (auto it = extentLine.globalMatch(output, from); it.hasNext();)
+        shown.panel = rect(it.next());
+    const QString after = output.mid(from);
+    SavedMeetingPlace(after, QStringLiteral("date"), &shown.date);
+    SavedMeetingPlace(after, QStringLiteral("rename"), &shown.rename);
+    SavedMeetingPlace(after, QStringLiteral("delete"), &shown.remove);
+    return shown;
+}
+
+// Whether the window shows a picture there: more than the page's own colour
+// and more than a few shades over its extent.
+bool ShowsAPicture(const QImage& window, const QRect& picture)
+{
+    QVector<QRgb> seen;
+    const QRect inside = picture.adjusted(2, 2, -2, -2) & window.rect();
+    for (int y = inside.top(); y <= inside.bottom(); y += 3)
+        for (int x = inside.left(); x <= inside.right(); x += 3) {
+            const QRgb pixel = window.pixel(x, y) & 0xf0f0f0;
+            if (!seen.contains(pixel))
+                seen.append(pixel);
+            if (seen.size() > 12)
+                return true;
+        }
+    return false;
+}
+
+// Ann keeps a meeting of her Cabinet at the door and picks it on the home
+// she comes back to. In the default window her saves lie under her rooms'
+// tiles and the save's picture is painted inside the window, clear of its
+// name, buttons and date; in a window of 1600 x 1000 the saves move to the
+// tiles' right, before the side panel, with a larger picture; back at
+// 1024 x 640 they go under the tiles again, the picture still painted.
+TEST_F(HomePackageClient, TheSavesAndTheirPictureFitTheWindowAtEverySize)
+{
+    SeatedClient ann(QStringLiteral("ann-home-fits"));
+    ASSERT_TRUE(StartAtTheHome(ann, m_server));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("CABINET5")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 40000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(SaveAtTheDoor(ann, kHomeShown));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > 1 saved meetings listed at"), 1, kWindowReactionMs)) << ann.Trace();
+
+    const QString shownLine = QStringLiteral("UI Vorlequin > saved meeting shown: ");
+    const QRegularExpression rowLine(QStringLiteral("Vorlequin > saved meeting row (.+) at (\\d+),(\\d+)"));
+    QRegularExpressionMatch row;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            row = rowLine.match(ann.Output(), ann.Output().lastIndexOf(QStringLiteral("saved meetings listed at")));
+            return row.hasMatch();
+        },
+        kWindowReactionMs);
+    ASSERT_TRUE(row.hasMatch()) << ann.Trace();
+    DisplayKeyboard window;
+    QPoint origin;
+    ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
+        << window.LastError().toStdString();
+    // The panel logs the picture's place once per new place: the home's
+    // layout may have painted it before the click.
+    const int listed = ann.Output().lastIndexOf(QStringLiteral("saved meetings listed at"));
+    ASSERT_TRUE(ann.WaitAfter(shownLine, [&] {
+        return ann.Click(origin + QPoint(row.captured(2).toInt(), row.captured(3).toInt()));
+    })) << ann.Trace();
+
+    S_THomeLayout layout;
+    S_TShownSave shown;
+    QImage picture;
+    const auto describe = [&] {
+        return "view " + TileSize(layout.view) + ", tiles " + Describe(layout.tiles) + ", saves "
+               + Describe(layout.saves) + ", picture " + Describe(shown.picture) + " in " + Describe(shown.panel)
+               + ", window " + TileSize(picture.size()) + "\n" + ann.Trace();
+    };
+    // The layout logged after `from` for a window of `size`, once the panel
+    // has painted the picture whole inside itself and the window, on none of
+    // the fields, at least `least` pixels tall, and, asked to `look`, once
+    // the window's picture shows it there (the display's screen is narrower
+    // than a wide window: its picture would lack the part past the edge).
+    const auto fits = [&](const QSize& size, int from, int least, bool look) {
+        return C_TLoopbackPeer::WaitUntil(
+            [&] {
+                layout = LastLayout(ann.Output());
+                shown = LastShownSave(ann.Output(), from);
+                const QRect whole(QPoint(0, 0), size);
+                const QRect& drawn = shown.picture;
+                if (!drawn.isValid() || drawn.height() < least || !shown.panel.contains(drawn)
+                    || !whole.contains(shown.panel) || drawn.contains(shown.date) || drawn.contains(shown.rename)
+                    || drawn.contains(shown.remove))
+                    return false;
+                if (!look)
+                    return true;
+                picture = SettledPicture(ann);
+                return picture.size() == size && ShowsAPicture(picture, drawn);
+            },
+            kWindowReactionMs);
+    };
+
+    const QSize defaultSize(1024, 640);
+    EXPECT_TRUE(fits(defaultSize, listed, 64, true)) << describe();
+    Keep(picture, QStringLiteral("home-fits-default.png"));
+    EXPECT_GT(layout.saves.top(), layout.tiles.bottom()) << describe();
+    const std::vector<QRect> tiles = TilesIn(picture);
+    const int smaller = shown.picture.width() * shown.picture.height();
+
+    const QSize wide(1600, 1000);
+    int from = ann.Output().size();
+    ASSERT_TRUE(ann.Resize(wide.width(), wide.height()));
+    EXPECT_TRUE(fits(wide, from, 64, false)) << describe();
+    // At the tiles' right, at the height of the join panel, clear of the
+    // side panel.
+    EXPECT_EQ(layout.view, wide) << describe();
+    EXPECT_GT(layout.saves.left(), layout.tiles.right()) << describe();
+    EXPECT_LT(layout.saves.top(), layout.tiles.top()) << describe();
+    EXPECT_LE(layout.saves.right(), wide.width() - 360) << describe();
+    EXPECT_GT(shown.picture.width() * shown.picture.height(), smaller) << describe();
+
+    from = ann.Output().size();
+    ASSERT_TRUE(ann.Resize(defaultSize.width(), defaultSize.height()));
+    EXPECT_TRUE(fits(defaultSize, from, 64, true)) << describe();
+    EXPECT_EQ(layout.view, defaultSize) << describe();
+    // The board draws the tiles where the first home had them again.
+    std::vector<QRect> again;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            picture = SettledPicture(ann);
+            again = TilesIn(picture);
+            return again == tiles;
+        },
+        kWindowReactionMs);
+    Keep(picture, QStringLiteral("home-fits-back.png"));
+    ASSERT_EQ(again.size(), tiles.size()) << describe();
+    for (size_t index = 0; index < tiles.size(); ++index)
+        EXPECT_EQ(TilePlace(again[index]), TilePlace(tiles[index])) << "tile " << index + 1;
+    EXPECT_GT(layout.saves.top(), layout.tiles.bottom()) << describe();
     EXPECT_EQ(ann.Count(QStringLiteral("LUA error")), 0) << ann.Trace();
 }
 

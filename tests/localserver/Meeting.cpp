@@ -19,9 +19,9 @@
 #include <limits>
 
 ::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
-                                 const QString& code)
+                                 const QString& code, const QStringList& environment)
 {
-    if (!who.Start(server.ClientConfFile()))
+    if (!who.Start(server.ClientConfFile(), {}, environment))
         return ::testing::AssertionFailure() << "the client did not start\n" << who.Trace();
     const ::testing::AssertionResult signedIn = who.SignIn(server, address);
     if (!signedIn)
@@ -199,6 +199,20 @@ bool LoggedPlace(const QString& output, const QString& token, const QString& act
     *place = QPoint(last.captured(1).toInt(), last.captured(2).toInt());
     if (image != nullptr)
         *image = last.captured(3).toInt();
+    return true;
+}
+
+bool LastLoggedRect(const QString& output, const QString& text, QRect* place)
+{
+    const QRegularExpression logged(QRegularExpression::escape(text)
+                                    + QStringLiteral(" (-?\\d+),(-?\\d+)(?: (\\d+)x(\\d+))?"));
+    QRegularExpressionMatch last;
+    for (auto it = logged.globalMatch(output); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
+        return false;
+    *place =
+        QRect(last.captured(1).toInt(), last.captured(2).toInt(), last.captured(3).toInt(), last.captured(4).toInt());
     return true;
 }
 

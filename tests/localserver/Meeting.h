@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPageSize>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -25,9 +26,10 @@ class LocalServerProcess;
 inline constexpr int kMeetingWaitMs = 60000;
 
 // Starts the participant's client, signs it in through its panels and joins
-// the room by its code; succeeds once its window shows the table.
+// the room by its code; succeeds once its window shows the table. The
+// environment's variables ("NAME=value") go to the client's process.
 ::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
-                                 const QString& code);
+                                 const QString& code, const QStringList& environment = {});
 // Ann's client, then bob's, enter SALON1 and wait for their tables to
 // start; both windows are then placed at the screen's corner.
 ::testing::AssertionResult SeatAnnAndBob(LocalServerProcess& server, std::unique_ptr<SeatedClient>& ann,
@@ -72,6 +74,9 @@ QPoint Extreme(const std::vector<S_TTokenSpot>& spots, bool red, int dx, int dy)
 // The place a line of the sample's log gives ("... at X, Y image I"), the
 // last such line about that token and that action.
 bool LoggedPlace(const QString& output, const QString& token, const QString& action, QPoint* place, int* image);
+// The place the client logged last right after the text: "x,y wxh" (a
+// width and height of 0 where it logged only "x,y").
+bool LastLoggedRect(const QString& output, const QString& text, QRect* place);
 // The window's picture once it shows that many tokens (the board draws a
 // little after the session starts).
 QImage PictureWithTokens(SeatedClient& who, size_t count);

@@ -365,21 +365,6 @@ TEST_F(ReadableControls, AFrenchWindowWritesTheChatsDateInFrenchAndItsTabsWhole)
     EXPECT_LE(tabs.captured(1).toInt(), tabs.captured(2).toInt()) << tabs.captured(0).toStdString();
 }
 
-// The last place the client logged for its room pop-up.
-bool LastPopUpPlace(const QString& output, QRect* place)
-{
-    static const QRegularExpression logged(
-        QStringLiteral("Vorlequin > room pop-up at (-?\\d+),(-?\\d+) (\\d+)x(\\d+)"));
-    bool found = false;
-    for (auto it = logged.globalMatch(output); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        *place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                       match.captured(4).toInt());
-        found = true;
-    }
-    return found;
-}
-
 // The pop-up's picture at the place the client logged last, once it differs
 // from the bare screen and stays as it is (it fades in): grabs a quarter of
 // a second apart.
@@ -387,7 +372,7 @@ QImage SettledPopUp(SeatedClient& who, const QImage& bareScreen, QRect* place)
 {
     QImage popUp;
     QImage earlier;
-    if (!LastPopUpPlace(who.Output(), place))
+    if (!LastLoggedRect(who.Output(), QStringLiteral("Vorlequin > room pop-up at"), place))
         return popUp;
     C_TLoopbackPeer::WaitUntil(
         [&] {

@@ -12,28 +12,12 @@
 
 #include <QImage>
 #include <QRect>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-// The last place the client logged for the row: "x,y wxh" in its window.
-bool LastRowPlace(const QString& output, const QString& row, QRect* place)
-{
-    const QRegularExpression logged(QRegularExpression::escape(row)
-                                    + QStringLiteral(" painted at (-?\\d+),(-?\\d+) (\\d+)x(\\d+)"));
-    bool found = false;
-    for (auto it = logged.globalMatch(output); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        *place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                       match.captured(4).toInt());
-        found = true;
-    }
-    return found;
-}
 
 // The row's light ink: the name, the icon's and the close button's strokes
 // are light on the panel's dark colour.
@@ -96,7 +80,7 @@ TEST_F(RequestChatRow, TheRequestersAddressIsWrittenWholeWithNothingOverIt)
     const QImage picture = SettledPicture(*bob);
     Keep(picture, QStringLiteral("request-chat-row.png"));
     QRect place;
-    ASSERT_TRUE(LastRowPlace(bob->Output(), row, &place)) << bob->Trace();
+    ASSERT_TRUE(LastLoggedRect(bob->Output(), row + QStringLiteral(" painted at"), &place)) << bob->Trace();
     ASSERT_TRUE(picture.rect().contains(place))
         << place.x() << "," << place.y() << " " << place.width() << "x" << place.height() << " in " << picture.width()
         << "x" << picture.height();

@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -84,22 +83,6 @@ int OthersInk(const QImage& window)
                 ++ink;
     }
     return ink;
-}
-
-// The last place a client logged after the text: "x,y", or "x,y wxh".
-bool LastPlace(const QString& output, const QString& text, QRect* place)
-{
-    const QRegularExpression logged(QRegularExpression::escape(text)
-                                    + QStringLiteral(" (-?\\d+),(-?\\d+)(?: (\\d+)x(\\d+))?"));
-    QRegularExpressionMatchIterator it = logged.globalMatch(output);
-    bool found = false;
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        *place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                       match.captured(4).toInt());
-        found = true;
-    }
-    return found;
 }
 
 // Waits (bounded) until the window's side panel shows more of the colour
@@ -240,7 +223,8 @@ TEST_F(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     // Ann chooses "Chat", the first entry of the menu of Bob's row, where her
     // client says the row lies.
     QRect row;
-    ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row)) << ann->Trace();
+    ASSERT_TRUE(LastLoggedRect(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row))
+        << ann->Trace();
     ASSERT_TRUE(ann->Click(row.topLeft())) << ann->Trace();
     ASSERT_TRUE(
         ann->WaitFor(QStringLiteral("UI C_TContactWidget > click on contact bob@corvale.local"), 1, kWindowReactionMs))
@@ -259,7 +243,7 @@ TEST_F(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
         << bob->Trace();
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > private pop-up at"), 1, kWindowReactionMs)) << bob->Trace();
     QRect popUp;
-    ASSERT_TRUE(LastPlace(bob->Output(), QStringLiteral("private pop-up at"), &popUp));
+    ASSERT_TRUE(LastLoggedRect(bob->Output(), QStringLiteral("private pop-up at"), &popUp));
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QRect area = screen->availableGeometry();
@@ -304,7 +288,7 @@ TEST_F(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kSidePanelWidth + 70, 124))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("contact bob@corvale.local row at"), rowPlaces + 1, kWindowReactionMs))
         << ann->Trace();
-    ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row));
+    ASSERT_TRUE(LastLoggedRect(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row));
     const int rowClicks = ann->Count(QStringLiteral("click on contact bob@corvale.local"));
     ASSERT_TRUE(ann->Click(row.topLeft())) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("click on contact bob@corvale.local"), rowClicks + 1, kWindowReactionMs))

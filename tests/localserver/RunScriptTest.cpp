@@ -1,9 +1,10 @@
 // "bash scripts/run.sh" as a person runs it, on the programs this build
 // made: the server starts with its home package, the client shows that
 // package's sign-in panel on the display, a second participant is seated
-// beside it with a user folder of its own, and when the first client ends
-// the script stops the server and ends, and the participant seated beside
-// it is told and ends too. Its arguments are checked before anything starts.
+// beside it with a user folder of its own (its documents folder too), and
+// when the first client ends the script stops the server and ends, and the
+// participant seated beside it is told and ends too. Its arguments are
+// checked before anything starts.
 #include "RunScriptProcesses.h"
 #include "SeatedClient.h"
 
@@ -118,6 +119,13 @@ TEST(RunScript, ReachesTheLoginPanelAndStopsTheServerWhenTheClientEnds)
     QFile serverFile(run.Path() + QStringLiteral("run/localserver/network.conf"));
     ASSERT_TRUE(bobFile.open(QIODevice::ReadOnly) && serverFile.open(QIODevice::ReadOnly)) << bobConf.toStdString();
     EXPECT_EQ(bobFile.readAll(), serverFile.readAll());
+    // Each person's documents (exports, saved meetings, customisation) stay
+    // in that person's folder of the run, never in the user's own.
+    for (const QString& own : {QStringLiteral("run/"), QStringLiteral("run/clients/bob/")}) {
+        const QString customization = run.Path() + own + QStringLiteral("Documents/corvale/Customization");
+        EXPECT_TRUE(QFileInfo(customization).isDir()) << customization.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(run.Path() + QStringLiteral("Documents"))) << "the user's own documents folder";
     const QHash<QString, qint64> bobChildren = ChildrenOf(bob.processId());
     EXPECT_TRUE(bobChildren.contains(QStringLiteral("corvale")));
     EXPECT_FALSE(bobChildren.contains(QStringLiteral("corvale-localserver")));

@@ -2,15 +2,19 @@
 // left damaged by a crash, settings cut short or grown past their bound, a
 // pipe or a folder where a file should be. The client still starts to its
 // sign-in panel against corvale-localserver, takes a lock nobody holds, and
-// keeps and tells of the settings it could not read.
+// keeps and tells of the settings it could not read. A client closed as a
+// person closes it leaves no lock behind for the next start to take over.
 #include "ClientProcess.h"
 #include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
+#include "SeatedClient.h"
+#include "WindowClose.h"
 
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 #include "utils/C_TConfFile.h"
+#include "utils/C_TUserFolderLock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -142,6 +146,42 @@ TEST(UserFolderFiles, ALockFileNobodyHoldsIsTakenOver)
         EXPECT_TRUE(IsKind(lock, e_TKind::Bytes));
         EXPECT_TRUE(ReadAll(lock).startsWith(QByteArray::number(client.Pid()) + '\n'));
         EXPECT_TRUE(client.Stop());
+    }
+}
+
+// The person closes the window at the sign-in panel, and again once signed
+// in: the client ends with status 0 and leaves no lock file, and the next
+// start on the folder finds nothing to take over. A lock file left behind
+// would make every start after a plain close warn of a client that ended
+// without releasing its folder.
+TEST(UserFolderFiles, AClosedClientLeavesNoLockForTheNextStart)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann"));
+    const QString lock = ann.CustomConfFolder() + QStringLiteral("../") + QLatin1String(C_TUserFolderLock::kFileName);
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "closed once signed in" : "closed at the sign-in panel");
+        if (signedIn) {
+            ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local"))) << ann.Trace();
+        }
+        ASSERT_TRUE(QFileInfo::exists(lock)) << "the running client holds its folder";
+        const unsigned long window = ann.Window(QStringLiteral("corvale"));
+        ASSERT_NE(window, 0UL) << ann.Trace();
+        ASSERT_TRUE(AskWindowToClose(window, &reason)) << reason.toStdString();
+        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&ann] { return !ann.Running(); }, kWindowReactionMs)) << ann.Trace();
+        EXPECT_EQ(ann.Ended(), QStringLiteral("ended with code 0")) << ann.Trace();
+        EXPECT_FALSE(QFileInfo::exists(lock)) << ann.Trace();
+
+        ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
+        EXPECT_FALSE(ann.Output().contains(QLatin1String("taken over"))) << ann.Trace();
+        EXPECT_TRUE(ReadAll(lock).startsWith(QByteArray::number(ann.Pid()) + '\n'));
     }
 }
 

@@ -107,4 +107,36 @@ TEST(UserFolderLock, AHeldLockIsNotTakenWhateverItsFileSays)
     EXPECT_EQ(second.Take(0), C_TUserFolderLock::e_TTake::HeldByAnother);
 }
 
+// Let go, the lock leaves no file for the next take, which then takes it
+// without finding a stale one. A lock refused leaves the holder its file,
+// and a lock let go never removes a file that is no longer its own (one
+// made by another take since): that take would lose its folder to the
+// next.
+TEST(UserFolderLock, ALockLetGoRemovesItsOwnFileAndNoOther)
+{
+    TempFolder folder;
+    const QString path = folder.File(C_TUserFolderLock::kFileName);
+    C_TUserFolderLock first(folder.Path());
+    ASSERT_EQ(first.Take(0), C_TUserFolderLock::e_TTake::Taken);
+    {
+        C_TUserFolderLock refused(folder.Path());
+        EXPECT_EQ(refused.Take(0), C_TUserFolderLock::e_TTake::HeldByAnother);
+    }
+    EXPECT_TRUE(QFile::exists(path)) << "a refused take removed the holder's file";
+    first.Release();
+    EXPECT_FALSE(QFile::exists(path));
+
+    C_TUserFolderLock second(folder.Path());
+    ASSERT_EQ(second.Take(0), C_TUserFolderLock::e_TTake::Taken);
+    const QByteArray secondLines = folder.Read(C_TUserFolderLock::kFileName);
+    first.Release();
+    EXPECT_EQ(folder.Read(C_TUserFolderLock::kFileName), secondLines);
+
+    // The file put aside while held and another made in its place.
+    ASSERT_TRUE(QFile::rename(path, folder.File("aside")));
+    ASSERT_TRUE(folder.Write(C_TUserFolderLock::kFileName, QByteArray("1\ncorvale\nelsewhere\n")));
+    second.Release();
+    EXPECT_EQ(folder.Read(C_TUserFolderLock::kFileName), QByteArray("1\ncorvale\nelsewhere\n"));
+}
+
 } // namespace
