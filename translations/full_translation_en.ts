@@ -933,6 +933,10 @@ Please try again later.</translation>
         <translation>This room&apos;s package is missing on this computer.</translation>
     </message>
     <message>
+        <source>Vous n&apos;avez aucune salle à vous où tenir cette réunion.</source>
+        <translation>You have no room of your own to hold this meeting in.</translation>
+    </message>
+    <message>
         <source>vorlequin est actuellement en mainteannce.
 Veuillez réessayer plus tard.</source>
         <translation>$PRODUCT is under maintenance.

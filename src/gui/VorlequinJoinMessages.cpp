@@ -47,6 +47,7 @@ const char* JoinErrorText(qint64 code)
     case 213: return "Vous n'êtes pas authorisé à rentrer dans cette salle.";
     case 216: return "Vous êtes bannis de cette sale.";
     case 217: return "Le package de cette salle est introuvable sur cet ordinateur.";
+    case C_TMain::kJoinNoOwnRoom: return "Vous n'avez aucune salle à vous où tenir cette réunion.";
     case 503: return "vorlequin est actuellement en mainteannce.\nVeuillez réessayer plus tard.";
     default: return nullptr;
     }

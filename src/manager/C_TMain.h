@@ -698,7 +698,11 @@ public:
     void SetPrivatePackage(const QString& package);
     // A token from a link: taken only while nobody is signed in.
     void SetAuthToken(const QString& token);
-    void CreateAMeeting(const QString& package);
+    // Joins the first ordinary room the user owns with the package. Without
+    // one the meeting cannot be held: the loaded save is let go, the window
+    // is told with the join's end kJoinNoOwnRoom, and false is returned.
+    bool CreateAMeeting(const QString& package);
+    static constexpr int kJoinNoOwnRoom = 218;
     QString RarezizIdarForPackage(const QString& package);
     void JoinAMeeting(const QString& room, const QString& second);
     void SetArgsSaveToLoad(QString path);

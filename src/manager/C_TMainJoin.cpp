@@ -147,20 +147,27 @@ void C_TMain::SetAuthToken(const QString& token)
         login->StartConnect(nullptr);
 }
 
-void C_TMain::CreateAMeeting(const QString& package)
+bool C_TMain::CreateAMeeting(const QString& package)
 {
     if (m_inAMeeting)
-        return;
+        return false;
     LOG1(QStringLiteral("C_TMain::CreateAMeeting() > ") + package);
-    const C_TVorlBE* backend = C_TVorlBE::getInstance();
-    if (backend == nullptr)
-        return;
-    for (const S_TRooms& room : backend->m_roomsList) {
-        if (room.m_kind == ROOM_KIND_ORDINARY && room.m_owner) {
-            SetRoomToJoin(room, package, QString());
-            return;
+    if (const C_TVorlBE* backend = C_TVorlBE::getInstance()) {
+        for (const S_TRooms& room : backend->m_roomsList) {
+            if (room.m_kind == ROOM_KIND_ORDINARY && room.m_owner) {
+                SetRoomToJoin(room, package, QString());
+                return true;
+            }
         }
     }
+    // The window waits on its loading page for this join: it is ended, and
+    // a save opened for it is let go, its copy off the list, so that no later
+    // join takes it into another room.
+    LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the user owns no ordinary room to hold the meeting of ") + package);
+    if (m_saveManager != nullptr)
+        m_saveManager->LetCurrentGo();
+    CoreCallToGUI(CORE_MSG_JOIN_END, kJoinNoOwnRoom, QString());
+    return false;
 }
 
 QString C_TMain::RarezizIdarForPackage(const QString& package)

@@ -597,6 +597,14 @@ void C_TSaveManager::ClearCurrent()
     m_currentSaveId = 0;
 }
 
+void C_TSaveManager::LetCurrentGo()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_currentSaveId != 0 && Key(m_currentSaveId) != Key(m_replacedSaveId))
+        m_saves.remove(Key(m_currentSaveId));
+    m_currentSaveId = 0;
+}
+
 void C_TSaveManager::DeleteSave(unsigned long long id)
 {
     C_TSave* entry = FindSave(id);

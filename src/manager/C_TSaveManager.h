@@ -102,6 +102,10 @@ public:
     // for an unknown id or when its files fail their hash check.
     virtual bool LoadSave(unsigned long long id, bool copy);
     void ClearCurrent();
+    // The current save is let go before any table took it: the copy LoadSave
+    // made for it leaves the catalogue, the save it was taken from stays, and
+    // no save is current. No file is touched.
+    void LetCurrentGo();
     // The table of the meeting a save was opened for is there: built from
     // the save's board (true), or received from the room, whose live table
     // takes precedence over a save (false), and then the person is told that

@@ -42,6 +42,7 @@ TEST_F(CoreMessageJoin, EveryFailureCodeShowsItsBoxAndLeavesTheMeeting)
         {213, "Vous n'êtes pas authorisé à rentrer dans cette salle."},
         {216, "Vous êtes bannis de cette sale."},
         {217, "Le package de cette salle est introuvable sur cet ordinateur."},
+        {218, "Vous n'avez aucune salle à vous où tenir cette réunion."},
         {503, "vorlequin est actuellement en mainteannce.\nVeuillez réessayer plus tard."},
         {150, kGeneric},
         {250, kGeneric},

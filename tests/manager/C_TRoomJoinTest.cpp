@@ -5,6 +5,7 @@
 #include "manager/C_TSaveManager.h"
 #include "manager/JoinSessionFakes.h"
 #include "network/LoginFixture.h"
+#include "network/s_TSessionServers.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -294,6 +295,64 @@ TEST_F(PackageChangeTest, ASecondChangeOnTheRetryIsReported)
               (QStringList{QStringLiteral("17/6/"), QStringLiteral("13/215/"), QStringLiteral("16/0/")}));
     EXPECT_TRUE(m_servers->m_calls.filter(QStringLiteral("connect")).isEmpty()) << "no server is reached";
     EXPECT_FALSE(m_core->IsInAMeeting());
+}
+
+// A meeting asked for with a package (a saved meeting reopened) is held in
+// the first ordinary room the person owns. Without one the join ends at once
+// with its own code, the copy of the save made for it leaves the list, and
+// no room is joined.
+TEST_F(RoomJoinTest, AMeetingWithoutAnOrdinaryRoomOfOnesOwnEndsItsJoinAndLetsTheSaveGo)
+{
+    const auto room = [](const char* id, int kind, bool owner) {
+        S_TRooms made;
+        made.m_id = QString::fromLatin1(id);
+        made.m_kind = kind;
+        made.m_owner = owner;
+        return made;
+    };
+    struct S_TCase
+    {
+        const char* name;
+        QList<S_TRooms> rooms;
+        QString joined; // empty: none can hold it
+    };
+    const S_TCase cases[] = {
+        {"no room at all", {}, QString()},
+        {"an ordinary room of somebody else's and a permanent one of one's own",
+         {room("7", ROOM_KIND_ORDINARY, false), room("8", ROOM_KIND_PERMANENT, true)},
+         QString()},
+        {"the first ordinary room of one's own",
+         {room("8", ROOM_KIND_PERMANENT, true), room("9", ROOM_KIND_ORDINARY, true)},
+         QStringLiteral("9")},
+    };
+    C_TSaveManager* saves = m_core->m_saveManager;
+    ASSERT_TRUE(saves->CreateNewSave(QStringLiteral("Revue")));
+    const unsigned long long saved = saves->GetCurrentSaveId();
+    for (const S_TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_gui.Clear();
+        m_core->m_roomToJoin = S_TRooms();
+        // The save opened for the meeting is a copy of it, current.
+        saves->ContinueWithANewSave(saved);
+        ASSERT_NE(saves->GetCurrentSaveId(), saved);
+        ASSERT_EQ(saves->GetSaveCount(), 2);
+        m_client->m_roomsList = c.rooms;
+
+        EXPECT_EQ(m_core->CreateAMeeting(QStringLiteral("Sample")), !c.joined.isEmpty());
+        EXPECT_EQ(m_core->m_roomToJoin.m_id, c.joined);
+        if (c.joined.isEmpty()) {
+            EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END),
+                      QStringList{QStringLiteral("13/%1/").arg(C_TMain::kJoinNoOwnRoom)});
+            EXPECT_EQ(saves->GetCurrentSaveId(), 0u);
+            EXPECT_EQ(saves->GetSaveCount(), 1);
+            EXPECT_NE(saves->FindSave(saved), nullptr) << "the save itself stays";
+        } else {
+            EXPECT_TRUE(m_gui.WithId(CORE_MSG_JOIN_END).isEmpty());
+            EXPECT_EQ(m_core->m_roomToJoinPackage, QStringLiteral("Sample"));
+            EXPECT_NE(saves->GetCurrentSaveId(), 0u) << "the room's table takes the save";
+        }
+    }
+    EXPECT_EQ(Count("rooms/join"), 0) << "the join itself waits for the next check";
 }
 
 TEST_F(RoomJoinTest, AJoinCheckStartsTheRoomBeforeALinkAndForgetsBoth)

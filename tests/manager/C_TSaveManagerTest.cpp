@@ -105,6 +105,30 @@ TEST_F(SaveManagerTest, CopiesChainToTheFirstSaveAndProjectsOpenInPlace)
     EXPECT_FALSE(m_saves.LoadSave(0x12345, true));
 }
 
+// A save opened for a meeting that cannot be held is let go: its copy leaves
+// the list, which shows the save once, and a project, opened in place, stays
+// in it. The folders are not touched.
+TEST_F(SaveManagerTest, ASaveLetGoLeavesOnlyItsCopyOffTheList)
+{
+    const unsigned long long meeting = WrittenSave("Meeting", false);
+    const unsigned long long project = WrittenSave("Project", true);
+    const QString meetingFolder = m_saves.FindSave(meeting)->GetPath();
+    const QString projectFolder = m_saves.FindSave(project)->GetPath();
+    const int listed = m_saves.GetSaveCount();
+    for (const unsigned long long id : {meeting, project}) {
+        ASSERT_TRUE(m_saves.LoadSave(id, true));
+        m_saves.LetCurrentGo();
+        EXPECT_EQ(m_saves.GetCurrentSaveId(), 0u);
+        EXPECT_FALSE(m_saves.GetCurrentSave()->IsValid());
+        EXPECT_EQ(m_saves.GetSaveCount(), listed) << id;
+        EXPECT_NE(m_saves.FindSave(id), nullptr) << id;
+    }
+    EXPECT_TRUE(QFileInfo::exists(meetingFolder + "save.vrso"));
+    EXPECT_TRUE(QFileInfo::exists(projectFolder));
+    m_saves.LetCurrentGo();
+    EXPECT_EQ(m_saves.GetSaveCount(), listed) << "nothing current, nothing goes";
+}
+
 TEST_F(SaveManagerTest, ADamagedSaveOpensButReportsItsHashes)
 {
     const unsigned long long id = WrittenSave("Meeting", false);
