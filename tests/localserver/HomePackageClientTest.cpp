@@ -96,6 +96,30 @@ bool SignInToTheHome(SeatedClient& ann)
     return ::testing::AssertionSuccess();
 }
 
+// A click on the first row of the saves the home listed last, once the
+// window has logged where it lies; succeeds once the window logs the line.
+::testing::AssertionResult ClickTheListedRow(SeatedClient& ann, const QString& shownLine)
+{
+    static const QRegularExpression rowLine(QStringLiteral("Vorlequin > saved meeting row (.+) at (\\d+),(\\d+)"));
+    QRegularExpressionMatch row;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            row = rowLine.match(ann.Output(), ann.Output().lastIndexOf(QStringLiteral("saved meetings listed at")));
+            return row.hasMatch();
+        },
+        kWindowReactionMs);
+    if (!row.hasMatch())
+        return ::testing::AssertionFailure() << "no row listed\n" << ann.Trace();
+    DisplayKeyboard window;
+    QPoint origin;
+    if (!window.Focus(ann.Pid(), QStringLiteral("corvale")) || !window.Position(&origin))
+        return ::testing::AssertionFailure() << window.LastError().toStdString();
+    if (!ann.WaitAfter(shownLine,
+                       [&] { return ann.Click(origin + QPoint(row.captured(2).toInt(), row.captured(3).toInt())); }))
+        return ::testing::AssertionFailure() << "no " << shownLine.toStdString() << "\n" << ann.Trace();
+    return ::testing::AssertionSuccess();
+}
+
 std::string TilePlace(const QRect& rect)
 {
     return QStringLiteral("%1x%2 at %3,%4")
@@ -286,23 +310,8 @@ TEST_F(HomePackageClient, TheSavedMeetingsListLiesWholeInTheDefaultWindow)
     // Her five rooms take two rows of tiles: the list has what is left below.
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > 1 saved meetings listed at"), 1, kWindowReactionMs)) << ann.Trace();
     // A click on its row shows the save, its rename and delete buttons with it.
-    const QRegularExpression rowLine(QStringLiteral("Vorlequin > saved meeting row Revue at (\\d+),(\\d+)"));
-    QRegularExpressionMatch row;
-    C_TLoopbackPeer::WaitUntil(
-        [&] {
-            row = rowLine.match(ann.Output(), ann.Output().lastIndexOf(QStringLiteral("saved meetings listed at")));
-            return row.hasMatch();
-        },
-        kWindowReactionMs);
-    ASSERT_TRUE(row.hasMatch()) << ann.Trace();
-    DisplayKeyboard window;
-    QPoint origin;
-    ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
-        << window.LastError().toStdString();
     const QString shown = QStringLiteral("UI Vorlequin > saved meeting shown: Revue");
-    ASSERT_TRUE(ann.WaitAfter(shown, [&] {
-        return ann.Click(origin + QPoint(row.captured(1).toInt(), row.captured(2).toInt()));
-    })) << ann.Trace();
+    ASSERT_TRUE(ClickTheListedRow(ann, shown));
     EXPECT_TRUE(SavedMeetingsWhole(ann, shown));
     Keep(SettledPicture(ann), QStringLiteral("home-saves-default-window.png"));
 }
@@ -492,25 +501,10 @@ TEST_F(HomePackageClient, TheSavesAndTheirPictureFitTheWindowAtEverySize)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > 1 saved meetings listed at"), 1, kWindowReactionMs)) << ann.Trace();
 
     const QString shownLine = QStringLiteral("UI Vorlequin > saved meeting shown: ");
-    const QRegularExpression rowLine(QStringLiteral("Vorlequin > saved meeting row (.+) at (\\d+),(\\d+)"));
-    QRegularExpressionMatch row;
-    C_TLoopbackPeer::WaitUntil(
-        [&] {
-            row = rowLine.match(ann.Output(), ann.Output().lastIndexOf(QStringLiteral("saved meetings listed at")));
-            return row.hasMatch();
-        },
-        kWindowReactionMs);
-    ASSERT_TRUE(row.hasMatch()) << ann.Trace();
-    DisplayKeyboard window;
-    QPoint origin;
-    ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
-        << window.LastError().toStdString();
     // The panel logs the picture's place once per new place: the home's
     // layout may have painted it before the click.
     const int listed = ann.Output().lastIndexOf(QStringLiteral("saved meetings listed at"));
-    ASSERT_TRUE(ann.WaitAfter(shownLine, [&] {
-        return ann.Click(origin + QPoint(row.captured(2).toInt(), row.captured(3).toInt()));
-    })) << ann.Trace();
+    ASSERT_TRUE(ClickTheListedRow(ann, shownLine));
 
     S_THomeLayout layout;
     S_TShownSave shown;
