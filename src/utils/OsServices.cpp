@@ -39,6 +39,16 @@ int RunAndWait(QProcess& process, const QString& program, const QStringList& arg
     return process.exitCode();
 }
 
+// Where a detached program's standard output and error go.
+enum class e_TOutput
+{
+    Inherited, // this process's own
+    Discarded, // nowhere
+};
+
+// Starts the program as a process that outlives this one; true when it started.
+bool LaunchDetached(const QString& program, const QStringList& arguments, e_TOutput output);
+
 QClipboard* Clipboard()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -55,7 +65,7 @@ bool OsOpenUrl(const QUrl& url)
     // Never waited for: xdg-open may take seconds, or, in its generic mode,
     // last as long as the browser it starts, and the caller is mostly the
     // GUI thread.
-    return OsLaunchDetach(QStringLiteral("xdg-open"), url.toString());
+    return LaunchDetached(QStringLiteral("xdg-open"), {url.toString()}, e_TOutput::Discarded);
 }
 
 void OsOpenUrl(const QUrl& url, const std::function<void(bool shown)>& answer)
@@ -68,7 +78,8 @@ void OsOpenUrl(const QUrl& url, const std::function<void(bool shown)>& answer)
     // It lives until the opener ends, then goes; the application takes
     // what is left at its end.
     auto* opener = new QProcess(QCoreApplication::instance());
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, answer](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
@@ -86,6 +97,13 @@ void OsOpenUrl(const QUrl& url, const std::function<void(bool shown)>& answer)
 }
 
 bool OsLaunchDetach(const QString& program, const QStringList& arguments)
+{
+    return LaunchDetached(program, arguments, e_TOutput::Inherited);
+}
+
+namespace {
+
+bool LaunchDetached(const QString& program, const QStringList& arguments, e_TOutput output)
 {
     // Qt's own detached start allocates and reads the environment in the
     // forked child. A fork copies only the calling thread: a lock another
@@ -126,6 +144,14 @@ bool OsLaunchDetach(const QString& program, const QStringList& arguments)
             sigset_t none;
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
+            if (output == e_TOutput::Discarded) {
+                const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+                if (nowhere >= 0) {
+                    dup2(nowhere, STDOUT_FILENO);
+                    dup2(nowhere, STDERR_FILENO);
+                    close(nowhere);
+                }
+            }
             execve(argv[0], argv.data(), environment);
             const int error = errno;
             ssize_t written;
@@ -155,6 +181,8 @@ bool OsLaunchDetach(const QString& program, const QStringList& arguments)
     const bool forked = reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return forked && got == 0;
 }
+
+} // namespace
 
 bool OsLaunchDetach(const QString& program, const QString& argument)
 {

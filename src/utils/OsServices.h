@@ -17,12 +17,16 @@ class QUrl;
 // Opens url in the user's default application (browser, file manager) with
 // "xdg-open", the link's text as its single argument, as a process that
 // outlives this one: returns at once, true when the opener started (what it
-// then does is the desktop's). False at once for an empty url.
+// then does is the desktop's). False at once for an empty url. What the
+// opener writes goes nowhere: without a desktop that shows the link it
+// writes a dozen lines of every method it tried, which are the desktop's
+// business, not the person's terminal's.
 bool OsOpenUrl(const QUrl& url);
 // The same, and answered on the calling thread's event loop once the opener
 // ends: shown is false when it did not start or ended with a failure (a
 // desktop without a file manager, say). An opener that lasts (a browser it
 // runs in the foreground) answers when it ends; the caller is never held.
+// Its output goes nowhere either: the caller tells a failure its own way.
 void OsOpenUrl(const QUrl& url, const std::function<void(bool shown)>& answer);
 
 // Starts program as a process that outlives this one; true when it started.

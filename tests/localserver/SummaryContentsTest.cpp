@@ -6,9 +6,10 @@
 // text file made, with its text; its cover shows the date whole,
 // and as the desktop's opener cannot show the export folder (it fails as
 // xdg-open does without a file manager), the window says where the files
-// went.
+// went, and what the opener wrote stays out of the client's terminal.
 #include "C_TMeetingFixture.h"
 #include "ClipboardLink.h"
+#include "FailingOpener.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
@@ -27,27 +28,6 @@
 #include <memory>
 
 namespace {
-
-// An "xdg-open" first on PATH while alive that fails as the real one does
-// on a desktop without a file manager (exit code 3).
-class FailingOpener
-{
-public:
-    FailingOpener()
-        : m_oldPath(qgetenv("PATH"))
-    {
-        m_folder.Write("xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
-        QFile::setPermissions(m_folder.File("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", m_folder.Path().toUtf8() + ":" + m_oldPath);
-    }
-    ~FailingOpener() { qputenv("PATH", m_oldPath); }
-    FailingOpener(const FailingOpener&) = delete;
-    FailingOpener& operator=(const FailingOpener&) = delete;
-
-private:
-    QByteArray m_oldPath;
-    TempFolder m_folder;
-};
 
 QString RunTool(const QString& program, const QStringList& arguments)
 {
@@ -176,6 +156,8 @@ TEST_F(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCov
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("the export folder could not be shown: ") + folder, 1, 20000))
         << ann->Trace();
     EXPECT_NE(ann->Window(QStringLiteral("corvale - Export written")), 0UL) << ann->Trace();
+    // What the opener wrote is not the person's to read in the terminal.
+    EXPECT_EQ(ann->Count(FailingOpener::Said()), 0) << ann->Trace();
     EXPECT_TRUE(ann->Running());
 }
 

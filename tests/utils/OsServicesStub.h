@@ -18,6 +18,7 @@ public:
     {
         Ends,    // records the call and ends
         Lingers, // records the call, then lasts while the stub lives, as a browser would
+        Fails,   // writes what xdg-open without a desktop writes, records the call and fails
         Missing, // no opener at all on PATH
     };
 
@@ -32,15 +33,19 @@ public:
         // call is written whole at once: calls may run side by side.
         const QByteArray calls = m_folder.File("calls").toUtf8();
         const QByteArray pending = m_folder.File("call.").toUtf8();
-        QByteArray script = "#!/bin/sh\n"
-                            "pending='"
-                            + pending
-                            + "'$$\n"
-                              ": > \"$pending\"\n"
-                              "for a in \"$@\"; do printf '%s\\000' \"$a\" >> \"$pending\"; done\n"
-                              "printf '\\001' >> \"$pending\"\n"
-                              "cat \"$pending\" >> '"
-                            + calls + "'\nrm -f \"$pending\"\n";
+        QByteArray script = "#!/bin/sh\n";
+        if (kind == Fails)
+            script += "echo '/usr/bin/xdg-open: 882: mozilla: not found'\n"
+                      "echo \"xdg-open: no method available for opening '$1'\" >&2\n";
+        script += "pending='" + pending
+                  + "'$$\n"
+                    ": > \"$pending\"\n"
+                    "for a in \"$@\"; do printf '%s\\000' \"$a\" >> \"$pending\"; done\n"
+                    "printf '\\001' >> \"$pending\"\n"
+                    "cat \"$pending\" >> '"
+                  + calls + "'\nrm -f \"$pending\"\n";
+        if (kind == Fails)
+            script += "exit 3\n";
         if (kind == Lingers) {
             // Bounded, so that no stub outlives a crashed test for long.
             m_folder.Write("alive", "");

@@ -20,7 +20,10 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cstdio>
+#include <optional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #if defined(CORVALE_UNDER_ADDRESS_SANITIZER)
@@ -77,6 +80,47 @@ TEST(OsOpenUrl, ReturnsAtOnceWhileTheOpenerStillRuns)
     EXPECT_TRUE(OsOpenUrl(QUrl("https://example.com/slow")));
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_EQ(opener.WaitForCalls(1).size(), 1);
+}
+
+// Without a desktop that shows the link, xdg-open writes a line of every
+// method it tried; none of it reaches the terminal this process writes to,
+// from the opener that outlives the caller or from the one that answers,
+// which answers that the link was not shown.
+TEST(OsOpenUrl, WhatAFailingOpenerWritesReachesNoTerminal)
+{
+    StubOpener opener(StubOpener::Fails);
+    TempFolder scratch;
+    const QByteArray terminal = QFile::encodeName(scratch.File("terminal"));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int output = dup(STDOUT_FILENO);
+    const int error = dup(STDERR_FILENO);
+    const int file = open(terminal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_TRUE(output >= 0 && error >= 0 && file >= 0);
+    dup2(file, STDOUT_FILENO);
+    dup2(file, STDERR_FILENO);
+    close(file);
+
+    const bool started = OsOpenUrl(QUrl("https://example.com/detached"));
+    const QList<QStringList> calls = opener.WaitForCalls(1);
+    std::optional<bool> shown;
+    OsOpenUrl(QUrl("https://example.com/answered"), [&shown](bool answer) { shown = answer; });
+    WaitUntil([&shown] { return shown.has_value(); }, 20000);
+    // Each opener writes its lines before its record.
+    const QList<QStringList> both = opener.WaitForCalls(2);
+
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(output, STDOUT_FILENO);
+    dup2(error, STDERR_FILENO);
+    close(output);
+    close(error);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(calls.size(), 1);
+    EXPECT_EQ(both.size(), 2);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_FALSE(*shown);
+    EXPECT_EQ(QString::fromUtf8(scratch.Read("terminal")).toStdString(), "");
 }
 
 #if defined(CORVALE_UNDER_ADDRESS_SANITIZER)
